@@ -1,0 +1,152 @@
+#include "my_application.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
+#include "app/embedding.h"
+#include "window_decoration.h"
+
+namespace {
+constexpr const char* kApplicationId = "de.vidaroradi.Vidaroradi";
+constexpr const char* kTitle = "Vidaroradi";
+}  // namespace
+
+struct _MyApplication {
+  GtkApplication parent_instance;
+  char** entryArguments;  // the arguments after the program name; owned
+};
+
+G_DEFINE_TYPE(MyApplication, my_application, GTK_TYPE_APPLICATION)
+
+namespace {
+
+void registerPlatformServices(VidaroradiRegistry* registry) {
+  struct Entry {
+    const char* name;
+    void (*registerWith)(VidaroradiRegistrar*);
+  };
+  const Entry services[] = {
+      {"file_chooser", vidaroradi_file_chooser_register},
+      {"printing", vidaroradi_printing_register},
+      {"url_opener", vidaroradi_url_opener_register},
+  };
+  for (const auto& service : services) {
+    VidaroradiRegistrar* registrar = vidaroradi_registry_get_registrar(registry, service.name);
+    service.registerWith(registrar);
+    vidaroradi_registrar_unref(registrar);
+  }
+}
+
+void onFirstFrame(GtkWidget* view, gpointer) { gtk_widget_show(gtk_widget_get_toplevel(view)); }
+
+std::optional<std::string> environment(const char* name) {
+  const char* value = g_getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void decorate(GtkWindow* window) {
+  using vidaroradi::runner::Decoration;
+  bool isX11 = false;
+  std::optional<std::string> windowManager;
+#ifdef GDK_WINDOWING_X11
+  GdkScreen* screen = gtk_window_get_screen(window);
+  if (GDK_IS_X11_SCREEN(screen)) {
+    isX11 = true;
+    if (const char* name = gdk_x11_screen_get_window_manager_name(screen)) windowManager = name;
+  }
+#endif
+  gtk_window_set_title(window, kTitle);
+  switch (vidaroradi::runner::chooseDecoration(isX11, windowManager,
+                                               environment("XDG_CURRENT_DESKTOP"))) {
+    case Decoration::headerBar: {
+      GtkHeaderBar* headerBar = GTK_HEADER_BAR(gtk_header_bar_new());
+      gtk_widget_show(GTK_WIDGET(headerBar));
+      gtk_header_bar_set_title(headerBar, kTitle);
+      gtk_header_bar_set_show_close_button(headerBar, TRUE);
+      gtk_window_set_titlebar(window, GTK_WIDGET(headerBar));
+      break;
+    }
+    case Decoration::windowManagerBar:
+    case Decoration::titleOnly:
+      break;
+    case Decoration::undecorated:
+      gtk_window_set_decorated(window, FALSE);
+      break;
+  }
+}
+
+void my_application_activate(GApplication* application) {
+  MyApplication* self = MY_APPLICATION(application);
+  GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
+  decorate(window);
+  gtk_window_set_default_size(window, 1280, 720);
+
+  VidaroradiProject* project = vidaroradi_project_new();
+  vidaroradi_project_set_arguments(project, self->entryArguments);
+
+  GtkWidget* view = vidaroradi_view_new(project);
+  GdkRGBA black = {0, 0, 0, 1};
+  gtk_widget_override_background_color(view, GTK_STATE_FLAG_NORMAL, &black);
+  gtk_widget_show(view);
+  gtk_container_add(GTK_CONTAINER(window), view);
+
+  // The window stays hidden until the application has drawn its first frame.
+  g_signal_connect(view, "first-frame", G_CALLBACK(onFirstFrame), self);
+  gtk_widget_realize(view);
+  registerPlatformServices(vidaroradi_view_get_registry(view));
+  gtk_widget_grab_focus(view);
+  vidaroradi_project_unref(project);
+}
+
+gboolean my_application_local_command_line(GApplication* application, gchar*** arguments,
+                                           int* exit_status) {
+  MyApplication* self = MY_APPLICATION(application);
+  self->entryArguments = g_strdupv(*arguments + 1);
+
+  g_autoptr(GError) error = nullptr;
+  if (!g_application_register(application, nullptr, &error)) {
+    g_warning("Failed to register: %s", error->message);
+    *exit_status = 1;
+    return TRUE;
+  }
+  g_application_activate(application);
+  *exit_status = 0;
+  return TRUE;
+}
+
+void my_application_startup(GApplication* application) {
+  G_APPLICATION_CLASS(my_application_parent_class)->startup(application);
+}
+
+void my_application_shutdown(GApplication* application) {
+  G_APPLICATION_CLASS(my_application_parent_class)->shutdown(application);
+}
+
+void my_application_dispose(GObject* object) {
+  MyApplication* self = MY_APPLICATION(object);
+  g_clear_pointer(&self->entryArguments, g_strfreev);
+  G_OBJECT_CLASS(my_application_parent_class)->dispose(object);
+}
+
+}  // namespace
+
+static void my_application_class_init(MyApplicationClass* klass) {
+  G_APPLICATION_CLASS(klass)->activate = my_application_activate;
+  G_APPLICATION_CLASS(klass)->local_command_line = my_application_local_command_line;
+  G_APPLICATION_CLASS(klass)->startup = my_application_startup;
+  G_APPLICATION_CLASS(klass)->shutdown = my_application_shutdown;
+  G_OBJECT_CLASS(klass)->dispose = my_application_dispose;
+}
+
+static void my_application_init(MyApplication*) {}
+
+MyApplication* my_application_new() {
+  g_set_prgname(kApplicationId);
+  return MY_APPLICATION(g_object_new(my_application_get_type(), "application-id", kApplicationId,
+                                     "flags", G_APPLICATION_NON_UNIQUE, nullptr));
+}

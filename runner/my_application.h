@@ -1,0 +1,8 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+G_DECLARE_FINAL_TYPE(MyApplication, my_application, MY, APPLICATION, GtkApplication)
+
+// Creates the application: non-unique, so every start opens a window of its own.
+MyApplication* my_application_new();

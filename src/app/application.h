@@ -1,0 +1,19 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include <memory>
+
+#include "app/platform_services.h"
+
+namespace vidaroradi::app {
+
+// The application inside the library: owns the root view and everything below it.
+class Application {
+ public:
+  static std::unique_ptr<Application> create(std::shared_ptr<PlatformServices> platform);
+  virtual ~Application() = default;
+  virtual Gtk::Widget& rootWidget() = 0;
+};
+
+}  // namespace vidaroradi::app

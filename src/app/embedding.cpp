@@ -1,0 +1,120 @@
+#include "app/embedding.h"
+
+#include <gtkmm.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/embedding_internal.h"
+#include "app/platform_services.h"
+
+struct _VidaroradiProject {
+  int refCount = 1;
+  std::vector<std::string> arguments;
+};
+
+struct _VidaroradiRegistry {
+  std::shared_ptr<vidaroradi::app::PlatformServices> services;
+};
+
+struct _VidaroradiRegistrar {
+  std::shared_ptr<vidaroradi::app::PlatformServices> services;
+  std::string service;
+};
+
+namespace {
+
+// The view: a container that hosts the application's root widget and announces its first
+// drawn frame, so the runner can show the window without an empty flash.
+struct ViewState {
+  VidaroradiRegistry registry{std::make_shared<vidaroradi::app::PlatformServices>()};
+  std::unique_ptr<vidaroradi::app::Application> application;
+  bool firstFrameSent = false;
+};
+
+constexpr const char* kStateKey = "vidaroradi-view-state";
+guint firstFrameSignal = 0;
+
+GType viewType() {
+  static GType type = 0;
+  if (type == 0) {
+    GTypeInfo info{};
+    info.class_size = sizeof(GtkEventBoxClass);
+    info.instance_size = sizeof(GtkEventBox);
+    info.class_init = [](gpointer klass, gpointer) {
+      firstFrameSignal = g_signal_new("first-frame", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_LAST,
+                                      0, nullptr, nullptr, nullptr, G_TYPE_NONE, 0);
+    };
+    type = g_type_register_static(GTK_TYPE_EVENT_BOX, "VidaroradiView", &info, GTypeFlags(0));
+  }
+  return type;
+}
+
+ViewState* stateOf(GtkWidget* view) {
+  return static_cast<ViewState*>(g_object_get_data(G_OBJECT(view), kStateKey));
+}
+
+gboolean afterDraw(GtkWidget* view, cairo_t*, gpointer) {
+  ViewState* state = stateOf(view);
+  if (!state->firstFrameSent) {
+    state->firstFrameSent = true;
+    g_object_ref(view);
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+          g_signal_emit(data, firstFrameSignal, 0);
+          g_object_unref(data);
+          return G_SOURCE_REMOVE;
+        },
+        view);
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+extern "C" {
+
+VidaroradiProject* vidaroradi_project_new(void) { return new _VidaroradiProject(); }
+
+void vidaroradi_project_set_arguments(VidaroradiProject* project, char** arguments) {
+  project->arguments.clear();
+  for (char** a = arguments; a && *a; ++a) project->arguments.emplace_back(*a);
+}
+
+void vidaroradi_project_unref(VidaroradiProject* project) {
+  if (--project->refCount == 0) delete project;
+}
+
+GtkWidget* vidaroradi_view_new(VidaroradiProject* project) {
+  GtkWidget* view = GTK_WIDGET(g_object_new(viewType(), nullptr));
+  auto* state = new ViewState();  // freed with the view
+  g_object_set_data_full(G_OBJECT(view), kStateKey, state,
+                         [](gpointer data) { delete static_cast<ViewState*>(data); });
+  // The application ignores its arguments; they are accepted for the runner's contract.
+  (void)project->arguments;
+  state->application = vidaroradi::app::Application::create(state->registry.services);
+  gtk_container_add(GTK_CONTAINER(view), GTK_WIDGET(state->application->rootWidget().gobj()));
+  g_signal_connect_after(view, "draw", G_CALLBACK(afterDraw), nullptr);
+  return view;
+}
+
+VidaroradiRegistry* vidaroradi_view_get_registry(GtkWidget* view) {
+  return &stateOf(view)->registry;
+}
+
+VidaroradiRegistrar* vidaroradi_registry_get_registrar(VidaroradiRegistry* registry,
+                                                      const char* service) {
+  return new _VidaroradiRegistrar{registry->services, service};
+}
+
+void vidaroradi_registrar_unref(VidaroradiRegistrar* registrar) { delete registrar; }
+
+}  // extern "C"
+
+namespace vidaroradi::app {
+
+PlatformServices& servicesOf(VidaroradiRegistrar* registrar) { return *registrar->services; }
+
+}  // namespace vidaroradi::app
