@@ -36,9 +36,11 @@ TEST(Distribution, MinPointsRoundUpToHalfPoints) {
 }
 
 TEST(Distribution, ProductsOffByRoundingErrorAreNotRoundedUpAgain) {
-  // 0.7 × 30 is 21.000000000000004 in double precision, 0.35 × 60 is 20.999999999999996.
-  EXPECT_EQ(Distribution({30, {0.9, 0.8, 0.7, 0.5, 0.3}}).minPoints(3), 21);
-  EXPECT_EQ(Distribution({60, {0.9, 0.8, 0.7, 0.5, 0.35}}).minPoints(5), 21);
+  // 0.07 × 100 is 7.000000000000001 and 0.14 × 25 is 3.5000000000000004 in double precision:
+  // without the tolerance they would need 7.5 and 4 points.
+  EXPECT_EQ(Distribution({100, {0.9, 0.8, 0.7, 0.5, 0.07}}).minPoints(5), 7);
+  EXPECT_EQ(Distribution({25, {0.9, 0.8, 0.7, 0.5, 0.14}}).minPoints(5), 3.5);
+  EXPECT_EQ(Distribution({25, {0.9, 0.8, 0.7, 0.5, 0.14}}).gradeFor(3.5), 5);
   // 0.67 × 15 is 10.05: the next half point is 10.5.
   EXPECT_EQ(defaultKey(15).minPoints(3), 10.5);
 }

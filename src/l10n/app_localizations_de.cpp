@@ -1,0 +1,143 @@
+#include "l10n/app_localizations_de.h"
+
+#include <array>
+#include <charconv>
+#include <initializer_list>
+#include <utility>
+
+namespace vidaroradi::l10n {
+namespace {
+
+std::string join(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text += piece;
+  return text;
+}
+
+std::string number(long long value) {
+  std::array<char, 24> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+// German has two plural forms: "one" for exactly 1, "other" for everything else, 0 included.
+std::string_view plural(long long count, std::string_view one, std::string_view other) {
+  return count == 1 ? one : other;
+}
+
+}  // namespace
+
+std::string AppLocalizationsDe::localeName() const { return "de"; }
+
+// Fixed texts.
+std::string AppLocalizationsDe::newPreset() const { return "Neue Vorlage"; }
+std::string AppLocalizationsDe::gradeColumn() const { return "Note"; }
+std::string AppLocalizationsDe::dateColumn() const { return "Datum"; }
+std::string AppLocalizationsDe::examColumn() const { return "Prüfung"; }
+std::string AppLocalizationsDe::trackColumn() const { return "Bereich"; }
+std::string AppLocalizationsDe::cancel() const { return "Abbrechen"; }
+std::string AppLocalizationsDe::deleteLabel() const { return "Löschen"; }
+std::string AppLocalizationsDe::save() const { return "Speichern"; }
+std::string AppLocalizationsDe::nameRequired() const { return "Bitte einen Namen eingeben."; }
+
+// Parametrised messages.
+std::string AppLocalizationsDe::errorMessage(std::string_view message) const {
+  return join({"Fehler: ", message});
+}
+std::string AppLocalizationsDe::databaseError(std::string_view message) const {
+  return join({"Die Daten konnten nicht geöffnet werden: ", message});
+}
+std::string AppLocalizationsDe::duplicateClassTitle(std::string_view name) const {
+  return join({"„", name, "“ für das nächste Schuljahr kopieren"});
+}
+std::string AppLocalizationsDe::deleteClassTitle(std::string_view name) const {
+  return join({"Klasse „", name, "“ löschen?"});
+}
+std::string AppLocalizationsDe::deleteStudentTitle(std::string_view name) const {
+  return join({name, " löschen?"});
+}
+std::string AppLocalizationsDe::deleteSubjectTitle(std::string_view name) const {
+  return join({"Fach „", name, "“ löschen?"});
+}
+std::string AppLocalizationsDe::deleteTrackTitle(std::string_view name) const {
+  return join({"Bereich „", name, "“ löschen?"});
+}
+std::string AppLocalizationsDe::deleteExamTitle(std::string_view name) const {
+  return join({"Prüfung „", name, "“ löschen?"});
+}
+std::string AppLocalizationsDe::deletePresetTitle(std::string_view name) const {
+  return join({"Vorlage „", name, "“ löschen?"});
+}
+std::string AppLocalizationsDe::deletedAt(std::string_view date) const {
+  return join({"Gelöscht am ", date});
+}
+std::string AppLocalizationsDe::createdOn(std::string_view date) const {
+  return join({"Erstellt am ", date});
+}
+std::string AppLocalizationsDe::deleteCheckpointDescription(std::string_view dateTime) const {
+  return join({"Der Sicherungspunkt vom ", dateTime, " wird endgültig gelöscht."});
+}
+std::string AppLocalizationsDe::restoreCheckpointDescription(std::string_view dateTime) const {
+  return join({"Die Klasse wird auf den Stand vom ", dateTime,
+               " zurückgesetzt. Der aktuelle Stand wird vorher als Sicherungspunkt gespeichert."});
+}
+std::string AppLocalizationsDe::importBackupDescription(std::string_view dateTime) const {
+  return join({"Alle aktuellen Daten werden durch die Sicherung vom ", dateTime,
+               " ersetzt. Die aktuellen Daten werden im Ordner „replaced“ aufbewahrt."});
+}
+std::string AppLocalizationsDe::checkpointKind(std::string_view kindName) const {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> labels{{
+      {"sessionStart", "Sitzungsbeginn"},
+      {"manual", "Manuell"},
+      {"beforeRestore", "Vor Wiederherstellung"},
+      {"beforeDelete", "Vor Löschen"},
+  }};
+  for (const auto& [name, label] : labels) {
+    if (name == kindName) return std::string(label);
+  }
+  return std::string(kindName);
+}
+std::string AppLocalizationsDe::classReportTitle(std::string_view name) const {
+  return join({"Klassenübersicht ", name});
+}
+std::string AppLocalizationsDe::studentReportTitle(std::string_view name) const {
+  return join({"Notenübersicht ", name});
+}
+std::string AppLocalizationsDe::examReportTitle(std::string_view name) const {
+  return join({"Ergebnisliste ", name});
+}
+std::string AppLocalizationsDe::trackAverage(std::string_view average) const {
+  return join({"Ø ", average});
+}
+std::string AppLocalizationsDe::weightShare(std::string_view first, std::string_view second) const {
+  return join({"Gewichtung ", first, " · ", second});
+}
+std::string AppLocalizationsDe::gradedCount(long long graded, long long total) const {
+  return join({number(graded), " von ", number(total), " benotet"});
+}
+std::string AppLocalizationsDe::notGradedCount(long long count) const {
+  return join({number(count), " nicht benotet"});
+}
+std::string AppLocalizationsDe::absentCount(long long count) const {
+  return join({number(count), " abwesend"});
+}
+std::string AppLocalizationsDe::invalidPoints(std::string_view maximum) const {
+  return join({"Ungültige Punkte. Erlaubt: 0 bis ", maximum, " in halben Punkten."});
+}
+std::string AppLocalizationsDe::studentCount(long long count) const {
+  return join({number(count), plural(count, " Schüler", " Schüler")});
+}
+std::string AppLocalizationsDe::participantsHidden(long long count) const {
+  return join({number(count),
+               plural(count,
+                      " Schüler wurde vor dieser Prüfung deaktiviert und wird nicht angezeigt.",
+                      " Schüler wurden vor dieser Prüfung deaktiviert und werden nicht angezeigt.")});
+}
+std::string AppLocalizationsDe::installedVersion(std::string_view version) const {
+  return join({"Installierte Version: ", version});
+}
+std::string AppLocalizationsDe::updateAvailableVersion(std::string_view version) const {
+  return join({"Version ", version, " ist verfügbar."});
+}
+
+}  // namespace vidaroradi::l10n

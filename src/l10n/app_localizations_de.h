@@ -1,0 +1,46 @@
+#pragma once
+
+#include "l10n/app_localizations.h"
+
+namespace vidaroradi::l10n {
+
+// The German texts.
+class AppLocalizationsDe final : public AppLocalizations {
+ public:
+  std::string localeName() const override;
+
+#define VIDARORADI_OVERRIDE_TEXT(key) std::string key() const override;
+  VIDARORADI_FIXED_TEXTS(VIDARORADI_OVERRIDE_TEXT)
+#undef VIDARORADI_OVERRIDE_TEXT
+
+  std::string errorMessage(std::string_view message) const override;
+  std::string databaseError(std::string_view message) const override;
+  std::string duplicateClassTitle(std::string_view name) const override;
+  std::string deleteClassTitle(std::string_view name) const override;
+  std::string deleteStudentTitle(std::string_view name) const override;
+  std::string deleteSubjectTitle(std::string_view name) const override;
+  std::string deleteTrackTitle(std::string_view name) const override;
+  std::string deleteExamTitle(std::string_view name) const override;
+  std::string deletePresetTitle(std::string_view name) const override;
+  std::string deletedAt(std::string_view date) const override;
+  std::string createdOn(std::string_view date) const override;
+  std::string deleteCheckpointDescription(std::string_view dateTime) const override;
+  std::string restoreCheckpointDescription(std::string_view dateTime) const override;
+  std::string importBackupDescription(std::string_view dateTime) const override;
+  std::string checkpointKind(std::string_view kindName) const override;
+  std::string classReportTitle(std::string_view name) const override;
+  std::string studentReportTitle(std::string_view name) const override;
+  std::string examReportTitle(std::string_view name) const override;
+  std::string trackAverage(std::string_view average) const override;
+  std::string weightShare(std::string_view first, std::string_view second) const override;
+  std::string gradedCount(long long graded, long long total) const override;
+  std::string notGradedCount(long long count) const override;
+  std::string absentCount(long long count) const override;
+  std::string invalidPoints(std::string_view maximum) const override;
+  std::string studentCount(long long count) const override;
+  std::string participantsHidden(long long count) const override;
+  std::string installedVersion(std::string_view version) const override;
+  std::string updateAvailableVersion(std::string_view version) const override;
+};
+
+}  // namespace vidaroradi::l10n
