@@ -32,8 +32,9 @@ std::string formatDateTime(domain::DateTime dateTime);
 // "24/25" for the school year that starts in 2024; "99/00" for 1999 and 2099.
 std::string formatSchoolYear(int startYear);
 
-// The instant of a local date and time. Throws std::invalid_argument for a date that does
-// not exist (31 February, month 13) or lies outside the years 1 to 9999.
+// The instant of a local date and time. A time skipped when the clocks go forward becomes the
+// first moment after the gap. Throws std::invalid_argument for a date that does not exist
+// (31 February, month 13) or lies outside the years 1 to 9999.
 domain::DateTime localDateTime(int year, int month, int day, int hour = 0, int minute = 0,
                                int second = 0);
 

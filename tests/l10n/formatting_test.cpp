@@ -65,6 +65,10 @@ TEST(LocalDateTime, RoundTripsThroughCalendarFields) {
   EXPECT_EQ(f.minute, 7);
   EXPECT_EQ(f.second, 0);
   EXPECT_EQ(f.microsecond, 250'000);
+  // 02:30 on the night the clocks go forward does not exist: it becomes the first moment of
+  // summer time rather than an error.
+  EXPECT_EQ(formatDateTime(dateTimeIn(berlin.get(), 2025, 3, 30, 2, 30), berlin.get()),
+            "30.03.2025, 03:00");
   EXPECT_THROW(dateTimeIn(berlin.get(), 2025, 2, 29), std::invalid_argument);
   EXPECT_THROW(dateTimeIn(berlin.get(), 2025, 13, 1), std::invalid_argument);
   EXPECT_THROW(dateTimeIn(berlin.get(), 10000, 1, 1), std::invalid_argument);
