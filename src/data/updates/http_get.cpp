@@ -119,8 +119,8 @@ Task<std::string> read(GInputStream* stream, gsize count, GCancellable* cancella
           return;
         }
         gsize size = 0;
-        auto* data_ = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-        std::string chunk(data_ ? data_ : "", size);
+        auto* start = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+        std::string chunk(start ? start : "", size);
         g_bytes_unref(bytes);
         target->setValue(std::move(chunk));
       },
