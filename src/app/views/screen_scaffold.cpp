@@ -1,0 +1,54 @@
+#include "app/views/screen_scaffold.h"
+
+namespace vidaroradi::app {
+
+ScreenScaffold::ScreenScaffold(const std::string& title, std::optional<std::string> subtitle,
+                               std::vector<Gtk::Widget*> actions, Gtk::Widget& body)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 24) {
+  get_style_context()->add_class("screen");
+  set_border_width(24);
+
+  title_.get_style_context()->add_class("title");
+  title_.set_xalign(0);
+  title_.set_ellipsize(Pango::ELLIPSIZE_END);
+  subtitle_.get_style_context()->add_class("subtitle");
+  subtitle_.set_xalign(0);
+  subtitle_.set_no_show_all(true);
+  headings_.pack_start(title_, Gtk::PACK_SHRINK);
+  headings_.pack_start(subtitle_, Gtk::PACK_SHRINK);
+  headings_.set_valign(Gtk::ALIGN_START);
+  setTitle(title);
+  setSubtitle(std::move(subtitle));
+
+  actions_.set_selection_mode(Gtk::SELECTION_NONE);
+  actions_.set_column_spacing(8);
+  actions_.set_row_spacing(8);
+  actions_.set_halign(Gtk::ALIGN_END);
+  actions_.set_valign(Gtk::ALIGN_START);
+  actions_.set_homogeneous(false);
+  actions_.set_min_children_per_line(1);
+  actions_.set_max_children_per_line(32);
+  actions_.get_style_context()->add_class("screen-actions");
+  for (auto* action : actions) {
+    actions_.add(*action);
+    // The flow box wraps each control in a focusable child; only the control should focus.
+    if (auto* child = dynamic_cast<Gtk::FlowBoxChild*>(action->get_parent())) {
+      child->set_can_focus(false);
+    }
+  }
+
+  header_.pack_start(headings_, Gtk::PACK_EXPAND_WIDGET);
+  header_.pack_end(actions_, Gtk::PACK_SHRINK);
+  pack_start(header_, Gtk::PACK_SHRINK);
+  pack_start(body, Gtk::PACK_EXPAND_WIDGET);
+  show_all();
+}
+
+void ScreenScaffold::setTitle(const std::string& title) { title_.set_text(title); }
+
+void ScreenScaffold::setSubtitle(std::optional<std::string> subtitle) {
+  subtitle_.set_text(subtitle.value_or(""));
+  subtitle_.set_visible(subtitle.has_value());
+}
+
+}  // namespace vidaroradi::app
