@@ -22,7 +22,7 @@ std::unique_ptr<Gtk::Box> centredColumn() {
 std::unique_ptr<Gtk::Widget> makeNotFoundPage(const std::string& location) {
   auto box = centredColumn();
   auto* title = Gtk::make_managed<Gtk::Label>(texts::pageNotFound);
-  title->get_style_context()->add_class("title");
+  title->get_style_context()->add_class("page-title");
   auto* path = Gtk::make_managed<Gtk::Label>(location);
   path->get_style_context()->add_class("muted");
   path->set_selectable(true);

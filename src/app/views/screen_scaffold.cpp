@@ -8,10 +8,10 @@ ScreenScaffold::ScreenScaffold(const std::string& title, std::optional<std::stri
   get_style_context()->add_class("screen");
   set_border_width(24);
 
-  title_.get_style_context()->add_class("title");
+  title_.get_style_context()->add_class("page-title");
   title_.set_xalign(0);
   title_.set_ellipsize(Pango::ELLIPSIZE_END);
-  subtitle_.get_style_context()->add_class("subtitle");
+  subtitle_.get_style_context()->add_class("page-subtitle");
   subtitle_.set_xalign(0);
   subtitle_.set_no_show_all(true);
   headings_.pack_start(title_, Gtk::PACK_SHRINK);
