@@ -20,22 +20,11 @@ ScreenScaffold::ScreenScaffold(const std::string& title, std::optional<std::stri
   setTitle(title);
   setSubtitle(std::move(subtitle));
 
-  actions_.set_selection_mode(Gtk::SELECTION_NONE);
-  actions_.set_column_spacing(8);
-  actions_.set_row_spacing(8);
+  // A plain row: GTK 3's flow box misplaces a wrapped line when aligned to the end.
   actions_.set_halign(Gtk::ALIGN_END);
   actions_.set_valign(Gtk::ALIGN_START);
-  actions_.set_homogeneous(false);
-  actions_.set_min_children_per_line(1);
-  actions_.set_max_children_per_line(32);
   actions_.get_style_context()->add_class("screen-actions");
-  for (auto* action : actions) {
-    actions_.add(*action);
-    // The flow box wraps each control in a focusable child; only the control should focus.
-    if (auto* child = dynamic_cast<Gtk::FlowBoxChild*>(action->get_parent())) {
-      child->set_can_focus(false);
-    }
-  }
+  for (auto* action : actions) actions_.pack_start(*action, Gtk::PACK_SHRINK);
 
   header_.pack_start(headings_, Gtk::PACK_EXPAND_WIDGET);
   header_.pack_end(actions_, Gtk::PACK_SHRINK);

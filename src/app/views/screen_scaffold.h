@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtkmm/box.h>
-#include <gtkmm/flowbox.h>
 #include <gtkmm/label.h>
 
 #include <optional>
@@ -11,7 +10,7 @@
 namespace vidaroradi::app {
 
 // The frame of every page: title and optional subtitle on the left, the actions on the right
-// (wrapping onto more lines when narrow), and the body below, filling the rest.
+// 8 pixels apart, and the body below, filling the rest.
 class ScreenScaffold : public Gtk::Box {
  public:
   ScreenScaffold(const std::string& title, std::optional<std::string> subtitle,
@@ -25,7 +24,7 @@ class ScreenScaffold : public Gtk::Box {
   Gtk::Box headings_{Gtk::ORIENTATION_VERTICAL, 2};
   Gtk::Label title_;
   Gtk::Label subtitle_;
-  Gtk::FlowBox actions_;
+  Gtk::Box actions_{Gtk::ORIENTATION_HORIZONTAL, 8};
 };
 
 }  // namespace vidaroradi::app

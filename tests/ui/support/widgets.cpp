@@ -181,7 +181,7 @@ std::vector<Gtk::Window*> openDialogs(const Gtk::Window& main) {
 }
 
 void saveScreenshot(Gtk::Window& window, const std::string& path) {
-  settle();
+  settleFor(std::chrono::milliseconds(200));  // the frame clock draws on its own timer
   GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window.gobj()));
   if (!gdkWindow) throw std::runtime_error("The window is not realised");
   GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdkWindow, 0, 0,
