@@ -1,7 +1,18 @@
 #include "app/application.h"
 
-#include <gtkmm/box.h>
+#include <glibmm/exceptionhandler.h>
 #include <gtkmm/main.h>
+#include <gtkmm/overlay.h>
+
+#include "app/app_services.h"
+#include "app/data_directory.h"
+#include "app/router/router_outlet.h"
+#include "app/services/service_container.h"
+#include "app/temporary_pages.h"
+#include "app/texts.h"
+#include "app/theme.h"
+#include "app/views/toaster.h"
+#include "data/storage/preferences.h"
 
 namespace vidaroradi::app {
 
@@ -10,14 +21,60 @@ namespace {
 class RootApplication : public Application {
  public:
   explicit RootApplication(std::shared_ptr<PlatformServices> platform)
-      : platform_(std::move(platform)), root_(Gtk::ORIENTATION_VERTICAL) {
-    root_.show();
+      : platform_(std::move(platform)) {
+    const auto assets = assetsDirectory();
+    registerFonts(assets / "fonts");
+    try {
+      loadTheme(assets / "theme.css");
+    } catch (const std::exception&) {
+      // Without its theme the program still works; it only looks plain.
+    }
+
+    // A broken preferences file gives the defaults (and is kept aside): start-up goes on.
+    container_.supply(services::preferences, data::Preferences::load(dataDirectory()));
+    container_.supply(services::routeTable,
+                      std::shared_ptr<const RouteTable>(
+                          std::make_shared<RouteTable>(temporaryRouteTable())));
+
+    root_.get_style_context()->add_class("app-root");
+    outlet_ = std::make_unique<RouterOutlet>(container_.read(services::router));
+    root_.add(*outlet_);
+    root_.add_overlay(toaster_);
+    toaster_.attachTo(root_);
+    root_.show_all();
+
+    // An exception escaping a signal handler becomes a visible error, not a crash.
+    exceptionHandler_ = Glib::add_exception_handler([this] {
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        toaster_.show(texts::errorMessage(e.what()), true);
+      } catch (...) {
+        toaster_.show(texts::errorMessage("Unknown error"), true);
+      }
+    });
   }
+
+  ~RootApplication() override {
+    exceptionHandler_.disconnect();
+    // The pages go before the services they listen to.
+    if (outlet_) root_.remove();
+    outlet_.reset();
+    container_.dispose();
+  }
+
   Gtk::Widget& rootWidget() override { return root_; }
+  ServiceContainer& services() override { return container_; }
+  PlatformServices& platform() override { return *platform_; }
+  Toaster& toaster() override { return toaster_; }
 
  private:
   std::shared_ptr<PlatformServices> platform_;
-  Gtk::Box root_;
+  ServiceContainer container_;
+  Gtk::Overlay root_;
+  Toaster toaster_;
+  std::unique_ptr<RouterOutlet> outlet_;
+  sigc::connection exceptionHandler_;
 };
 
 }  // namespace

@@ -8,12 +8,18 @@
 
 namespace vidaroradi::app {
 
+class ServiceContainer;
+class Toaster;
+
 // The application inside the library: owns the root view and everything below it.
 class Application {
  public:
   static std::unique_ptr<Application> create(std::shared_ptr<PlatformServices> platform);
   virtual ~Application() = default;
   virtual Gtk::Widget& rootWidget() = 0;
+  virtual ServiceContainer& services() = 0;
+  virtual PlatformServices& platform() = 0;
+  virtual Toaster& toaster() = 0;
 };
 
 }  // namespace vidaroradi::app

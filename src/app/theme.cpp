@@ -1,0 +1,55 @@
+#include "app/theme.h"
+
+#include <fontconfig/fontconfig.h>
+#include <gdkmm/screen.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <set>
+#include <stdexcept>
+#include <system_error>
+
+namespace vidaroradi::app {
+
+std::filesystem::path assetsDirectory() {
+  std::error_code error;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "assets";
+  const auto dir = exe.parent_path();
+  if (std::filesystem::is_directory(dir / "assets", error)) return dir / "assets";
+  return (dir / ".." / "bundle" / "assets").lexically_normal();
+}
+
+void registerFonts(const std::filesystem::path& fontDirectory) {
+  std::error_code error;
+  bool added = false;
+  for (const auto& entry : std::filesystem::directory_iterator(fontDirectory, error)) {
+    const auto ext = entry.path().extension();
+    if (ext != ".ttf" && ext != ".otf") continue;
+    const auto file = entry.path().string();
+    added |= FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str())) ==
+             FcTrue;
+  }
+  if (!added) return;
+  // Pango caches what fontconfig knew when its font map was made.
+  PangoFontMap* map = pango_cairo_font_map_get_default();
+  if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+}
+
+void loadTheme(const std::filesystem::path& cssFile) {
+  static std::set<std::filesystem::path> loaded;
+  if (loaded.count(cssFile)) return;
+  auto provider = Gtk::CssProvider::create();
+  try {
+    provider->load_from_path(cssFile.string());
+  } catch (const Glib::Error& e) {
+    throw std::runtime_error("Cannot load the theme " + cssFile.string() + ": " + e.what());
+  }
+  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  loaded.insert(cssFile);
+}
+
+}  // namespace vidaroradi::app

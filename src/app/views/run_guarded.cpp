@@ -1,0 +1,56 @@
+#include "app/views/run_guarded.h"
+
+#include <exception>
+
+#include "app/texts.h"
+#include "app/views/toaster.h"
+#include "app/views/view_lifetime.h"
+
+namespace vidaroradi::app {
+
+namespace {
+
+std::string describe(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown error";
+  }
+}
+
+}  // namespace
+
+Task<bool> runGuarded(Gtk::Widget& view, std::function<Task<void>()> action,
+                      std::optional<std::string> successMessage) {
+  // Taken before the first suspension: afterwards `view` may be gone.
+  auto lifetime = std::make_unique<ViewLifetime>(view);
+  std::exception_ptr failure;
+  try {
+    co_await action();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    if (lifetime->onScreen()) {
+      showToast(*lifetime->get(), texts::errorMessage(describe(failure)), true);
+    }
+    co_return false;
+  }
+  if (successMessage && lifetime->onScreen()) showToast(*lifetime->get(), *successMessage);
+  co_return true;
+}
+
+Task<bool> runGuardedNow(Gtk::Widget& view, std::function<void()> action,
+                         std::optional<std::string> successMessage) {
+  return runGuarded(
+      view,
+      [action = std::move(action)]() -> Task<void> {
+        action();
+        return readyTask();
+      },
+      std::move(successMessage));
+}
+
+}  // namespace vidaroradi::app

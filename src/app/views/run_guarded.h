@@ -1,0 +1,23 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "data/async/task.h"
+
+namespace vidaroradi::app {
+
+// Runs a user action and waits for it. On success it shows the success message (if any) as
+// a toast and gives true; on any failure the error toast "Fehler: " and the failure's text,
+// and false. The failure never escapes. No toast when the view has left the screen by then.
+Task<bool> runGuarded(Gtk::Widget& view, std::function<Task<void>()> action,
+                      std::optional<std::string> successMessage = std::nullopt);
+
+// The same for an action that finishes at once.
+Task<bool> runGuardedNow(Gtk::Widget& view, std::function<void()> action,
+                         std::optional<std::string> successMessage = std::nullopt);
+
+}  // namespace vidaroradi::app

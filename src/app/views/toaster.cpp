@@ -1,0 +1,68 @@
+#include "app/views/toaster.h"
+
+#include <gtkmm/window.h>
+
+namespace vidaroradi::app {
+
+namespace {
+constexpr const char* kToasterKey = "vidaroradi-toaster";
+}
+
+Toaster::Toaster(std::chrono::milliseconds duration)
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL), duration_(duration) {
+  get_style_context()->add_class("toast");
+  set_halign(Gtk::ALIGN_END);
+  set_valign(Gtk::ALIGN_END);
+  set_margin_end(24);
+  set_margin_bottom(24);
+  label_.set_line_wrap(true);
+  label_.set_max_width_chars(60);
+  label_.set_xalign(0);
+  label_.show();
+  pack_start(label_, Gtk::PACK_EXPAND_WIDGET);
+  set_no_show_all(true);  // a show_all of the window must not reveal an empty toast
+  hide();
+}
+
+Toaster::~Toaster() { timer_.disconnect(); }
+
+void Toaster::show(const std::string& text, bool error) {
+  timer_.disconnect();
+  label_.set_text(text);
+  if (error) get_style_context()->add_class("error");
+  else get_style_context()->remove_class("error");
+  Gtk::Box::show();
+  timer_ = Glib::signal_timeout().connect(
+      [this] {
+        hideToast();
+        return false;
+      },
+      static_cast<unsigned>(duration_.count()));
+}
+
+void Toaster::hideToast() {
+  timer_.disconnect();
+  hide();
+}
+
+bool Toaster::isError() const { return get_style_context()->has_class("error"); }
+
+void Toaster::attachTo(Gtk::Widget& root) {
+  root.set_data(kToasterKey, this);
+}
+
+Toaster* Toaster::of(Gtk::Widget& view) {
+  Gtk::Widget* w = &view;
+  while (w) {
+    if (auto* toaster = static_cast<Toaster*>(w->get_data(kToasterKey))) return toaster;
+    if (auto* window = dynamic_cast<Gtk::Window*>(w)) w = window->get_transient_for();
+    else w = w->get_parent();
+  }
+  return nullptr;
+}
+
+void showToast(Gtk::Widget& view, const std::string& text, bool error) {
+  if (auto* toaster = Toaster::of(view)) toaster->show(text, error);
+}
+
+}  // namespace vidaroradi::app

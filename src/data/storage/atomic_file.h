@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace vidaroradi::data {
+
+// Replaces the file at path with content: a temporary file beside it is written, flushed to
+// disk, renamed over the target, and the directory is flushed, so a reader (or a crash) sees
+// either the old or the new content, never a mixture. Creates the directory if needed.
+// Throws std::runtime_error on failure and leaves no temporary file behind.
+void writeFileAtomically(const std::filesystem::path& path, const std::string& content);
+
+}  // namespace vidaroradi::data

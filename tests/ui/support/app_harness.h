@@ -1,0 +1,47 @@
+#pragma once
+
+// The real application root in a real window, with a temporary data directory
+// (XDG_DATA_HOME) and fake platform services. One per test process.
+
+#include <gtkmm/window.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/application.h"
+#include "support/temp_dir.h"
+#include "ui/support/fake_platform.h"
+#include "ui/support/widgets.h"
+
+namespace vidaroradi::testing::ui {
+
+class AppHarness {
+ public:
+  // prepare runs after the data directory exists and before the application starts (to
+  // place files such as a preferences file there).
+  explicit AppHarness(
+      const std::function<void(const std::filesystem::path& dataDir)>& prepare = {});
+  ~AppHarness();
+
+  Gtk::Window& window() { return *window_; }
+  app::Application& app() { return *app_; }
+  app::ServiceContainer& services() { return app_->services(); }
+  app::Toaster& toaster() { return app_->toaster(); }
+  // A view inside the application (the root), for helpers that take a view.
+  Gtk::Widget& root() { return app_->rootWidget(); }
+  std::filesystem::path dataDir() const;
+
+  FakeFileChooser& fileChooser() { return *fileChooser_; }
+  FakePrinting& printing() { return *printing_; }
+  FakeUrlOpener& urlOpener() { return *urlOpener_; }
+
+ private:
+  TempDir home_;
+  FakeFileChooser* fileChooser_ = nullptr;
+  FakePrinting* printing_ = nullptr;
+  FakeUrlOpener* urlOpener_ = nullptr;
+  std::unique_ptr<Gtk::Window> window_;
+  std::unique_ptr<app::Application> app_;
+};
+
+}  // namespace vidaroradi::testing::ui
