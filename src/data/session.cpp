@@ -75,8 +75,10 @@ Task<void> DatabaseSession::close() { return closeDatabase(); }
 
 Task<DatabaseState> DatabaseSession::openInitial(AppPaths paths) {
   std::filesystem::create_directories(paths.root);
-  if (co_await isEncryptedDatabase(paths.databaseFile())) co_return DatabaseLocked{};
-  co_return co_await open(paths, std::nullopt);
+  const bool encrypted = co_await isEncryptedDatabase(paths.databaseFile());
+  if (encrypted) co_return DatabaseLocked{};
+  DatabaseOpen opened = co_await open(paths, std::nullopt);
+  co_return opened;
 }
 
 Task<DatabaseOpen> DatabaseSession::open(AppPaths paths, std::optional<std::string> password) {
