@@ -193,90 +193,90 @@ class Field {
 
 struct SchoolClassPatch {
   using Row = SchoolClass;
-  Field<std::int64_t> id;
-  Field<std::string> name;
-  Field<int> startYear;
-  Field<domain::DateTime> secondHalfStart;
-  Field<domain::DateTime> createdAt;
+  Field<std::int64_t> id{};
+  Field<std::string> name{};
+  Field<int> startYear{};
+  Field<domain::DateTime> secondHalfStart{};
+  Field<domain::DateTime> createdAt{};
 };
 
 struct StudentPatch {
   using Row = Student;
-  Field<std::int64_t> id;
-  Field<std::int64_t> classId;
-  Field<std::string> firstName;
-  Field<std::string> lastName;
-  Field<std::optional<std::string>> picture;
-  Field<std::string> avatarSeed;
-  Field<bool> active;
-  Field<std::optional<domain::DateTime>> deactivatedAt;
+  Field<std::int64_t> id{};
+  Field<std::int64_t> classId{};
+  Field<std::string> firstName{};
+  Field<std::string> lastName{};
+  Field<std::optional<std::string>> picture{};
+  Field<std::string> avatarSeed{};
+  Field<bool> active{};
+  Field<std::optional<domain::DateTime>> deactivatedAt{};
 };
 
 struct SubjectPatch {
   using Row = Subject;
-  Field<std::int64_t> id;
-  Field<std::int64_t> classId;
-  Field<std::string> name;
-  Field<int> position;
+  Field<std::int64_t> id{};
+  Field<std::int64_t> classId{};
+  Field<std::string> name{};
+  Field<int> position{};
 };
 
 struct TrackPatch {
   using Row = Track;
-  Field<std::int64_t> id;
-  Field<std::int64_t> subjectId;
-  Field<std::string> name;
-  Field<double> weight;
-  Field<int> position;
+  Field<std::int64_t> id{};
+  Field<std::int64_t> subjectId{};
+  Field<std::string> name{};
+  Field<double> weight{};
+  Field<int> position{};
 };
 
 struct ExamPatch {
   using Row = Exam;
-  Field<std::int64_t> id;
-  Field<std::int64_t> trackId;
-  Field<std::string> name;
-  Field<domain::DateTime> date;
-  Field<domain::GradingMode> mode;
-  Field<std::optional<double>> totalPoints;
-  Field<std::optional<Bounds>> bounds;
-  Field<domain::DateTime> createdAt;
+  Field<std::int64_t> id{};
+  Field<std::int64_t> trackId{};
+  Field<std::string> name{};
+  Field<domain::DateTime> date{};
+  Field<domain::GradingMode> mode{};
+  Field<std::optional<double>> totalPoints{};
+  Field<std::optional<Bounds>> bounds{};
+  Field<domain::DateTime> createdAt{};
 };
 
 struct GradeEntryPatch {
   using Row = GradeEntry;
-  Field<std::int64_t> examId;
-  Field<std::int64_t> studentId;
-  Field<domain::GradeState> state;
-  Field<std::optional<int>> grade;
-  Field<int> tendency;
-  Field<std::optional<double>> points;
+  Field<std::int64_t> examId{};
+  Field<std::int64_t> studentId{};
+  Field<domain::GradeState> state{};
+  Field<std::optional<int>> grade{};
+  Field<int> tendency{};
+  Field<std::optional<double>> points{};
 };
 
 struct TermGradePatch {
   using Row = TermGrade;
-  Field<std::int64_t> studentId;
-  Field<std::int64_t> subjectId;
-  Field<domain::Term> term;
-  Field<int> grade;
+  Field<std::int64_t> studentId{};
+  Field<std::int64_t> subjectId{};
+  Field<domain::Term> term{};
+  Field<int> grade{};
 };
 
 struct DistributionPresetPatch {
   using Row = DistributionPreset;
-  Field<std::int64_t> id;
-  Field<std::string> name;
-  Field<Bounds> bounds;
-  Field<bool> isDefault;
+  Field<std::int64_t> id{};
+  Field<std::string> name{};
+  Field<Bounds> bounds{};
+  Field<bool> isDefault{};
 };
 
 struct CheckpointPatch {
   using Row = Checkpoint;
-  Field<std::int64_t> id;
-  Field<std::int64_t> classId;
-  Field<std::string> className;
-  Field<int> startYear;
-  Field<domain::DateTime> createdAt;
-  Field<domain::CheckpointKind> kind;
-  Field<std::optional<std::string>> label;
-  Field<std::string> payload;
+  Field<std::int64_t> id{};
+  Field<std::int64_t> classId{};
+  Field<std::string> className{};
+  Field<int> startYear{};
+  Field<domain::DateTime> createdAt{};
+  Field<domain::CheckpointKind> kind{};
+  Field<std::optional<std::string>> label{};
+  Field<std::string> payload{};
 };
 
 // A given column of a partial row in its stored form.
