@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/checkpoints/class_writer.h"
+#include "data/repositories/class_write.h"
 #include "data/repositories/preset_repository.h"
 #include "domain/distribution.h"
 #include "domain/unicode.h"
@@ -34,14 +35,15 @@ std::int64_t classOfTrack(const ReadContext& context, std::int64_t trackId) {
 
 // The frame of every change of an exam: learn its class outside the transaction, then run
 // the operation in the class writer on the exam as it is inside the transaction.
-Task<void> examWrite(std::shared_ptr<AppDatabase> database, std::shared_ptr<ClassWriter> writer,
+Task<void> examWrite(AppDatabase& database, std::shared_ptr<ClassWriter> writer,
                      std::int64_t examId, ExamOperation operation) {
-  std::int64_t classId = co_await database->read([examId](ReadContext& context) {
+  Task<std::int64_t> lookup = database.read([examId](ReadContext& context) {
     return classOfTrack(context, readExam(context, examId).trackId);
   });
-  co_await writer->write<void>(classId, [examId, operation](WriteContext& context) {
-    operation(context, readExam(context, examId));
-  });
+  return writeInClass<void>(std::move(lookup), std::move(writer),
+                            [examId, operation](WriteContext& context) {
+                              operation(context, readExam(context, examId));
+                            });
 }
 
 // Writes every column of the entry, inserting it or replacing the one that is there.
@@ -81,9 +83,9 @@ void enterPointsMode(WriteContext& context, const Exam& exam, const Bounds& boun
                      double totalPoints) {
   context.remove<GradeEntry>("\"exam_id\" = ? AND \"state\" = ?", exam.id,
                              domain::enumName(domain::GradeState::graded));
-  context.updateById(exam.id, ExamPatch{.mode = domain::GradingMode::points,
-                                        .totalPoints = totalPoints,
-                                        .bounds = bounds});
+  context.updateById(
+      exam.id,
+      ExamPatch{.mode = domain::GradingMode::points, .totalPoints = totalPoints, .bounds = bounds});
 }
 
 }  // namespace
@@ -93,7 +95,7 @@ ExamRepository::ExamRepository(std::shared_ptr<AppDatabase> database,
     : database_(std::move(database)), writer_(std::move(writer)), clock_(std::move(clock)) {}
 
 Task<std::string> ExamRepository::nextName(std::int64_t trackId) const {
-  co_return co_await database_->read([trackId](ReadContext& context) {
+  return database_->read([trackId](ReadContext& context) {
     long long largest = 0;
     for (const Exam& exam : context.select<Exam>("WHERE \"track_id\" = ?", trackId)) {
       largest = std::max(largest, nameNumber(exam.name));
@@ -106,11 +108,10 @@ Task<std::string> ExamRepository::nextName(std::int64_t trackId) const {
 
 Task<std::int64_t> ExamRepository::create(std::int64_t trackId, domain::DateTime date,
                                           std::string name) const {
-  auto writer = writer_;
   domain::DateTime now = clock_();
-  std::int64_t classId = co_await database_->read(
-      [trackId](ReadContext& context) { return classOfTrack(context, trackId); });
-  co_return co_await writer->write<std::int64_t>(classId, [=](WriteContext& context) {
+  Task<std::int64_t> lookup =
+      database_->read([trackId](ReadContext& context) { return classOfTrack(context, trackId); });
+  return writeInClass<std::int64_t>(std::move(lookup), writer_, [=](WriteContext& context) {
     return context.insert(
         ExamPatch{.trackId = trackId, .name = name, .date = date, .createdAt = now});
   });
@@ -118,20 +119,20 @@ Task<std::int64_t> ExamRepository::create(std::int64_t trackId, domain::DateTime
 
 Task<void> ExamRepository::update(std::int64_t examId, domain::DateTime date,
                                   std::string name) const {
-  return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+  return examWrite(*database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
     context.updateById(exam.id, ExamPatch{.name = name, .date = date});
   });
 }
 
 Task<void> ExamRepository::remove(std::int64_t examId) const {
-  return examWrite(database_, writer_, examId, [](WriteContext& context, const Exam& exam) {
+  return examWrite(*database_, writer_, examId, [](WriteContext& context, const Exam& exam) {
     context.removeById<Exam>(exam.id);
   });
 }
 
 Task<void> ExamRepository::setGrade(std::int64_t examId, std::int64_t studentId,
                                     std::optional<domain::Grade> grade) const {
-  return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+  return examWrite(*database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
     if (!grade) {
       removeEntry(context, exam.id, studentId);
       return;
@@ -143,7 +144,7 @@ Task<void> ExamRepository::setGrade(std::int64_t examId, std::int64_t studentId,
 
 Task<void> ExamRepository::setPoints(std::int64_t examId, std::int64_t studentId,
                                      std::optional<double> points) const {
-  return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+  return examWrite(*database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
     if (!points) {
       removeEntry(context, exam.id, studentId);
       return;
@@ -161,7 +162,7 @@ Task<void> ExamRepository::setPoints(std::int64_t examId, std::int64_t studentId
 
 Task<void> ExamRepository::setAbsent(std::int64_t examId, std::int64_t studentId,
                                      bool absent) const {
-  return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+  return examWrite(*database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
     if (!absent) {
       removeEntry(context, exam.id, studentId);
       return;
@@ -173,13 +174,13 @@ Task<void> ExamRepository::setAbsent(std::int64_t examId, std::int64_t studentId
 
 Task<void> ExamRepository::switchToPoints(std::int64_t examId, Bounds bounds,
                                           double totalPoints) const {
-  return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+  return examWrite(*database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
     enterPointsMode(context, exam, bounds, totalPoints);
   });
 }
 
 Task<void> ExamRepository::switchToPoints(std::int64_t examId, double totalPoints) const {
-  return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+  return examWrite(*database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
     auto preset = readDefaultPreset(context);
     Bounds bounds = preset ? preset->bounds
                            : Bounds(domain::defaultBounds.begin(), domain::defaultBounds.end());
@@ -189,7 +190,7 @@ Task<void> ExamRepository::switchToPoints(std::int64_t examId, double totalPoint
 }
 
 Task<void> ExamRepository::switchToDirect(std::int64_t examId) const {
-  return examWrite(database_, writer_, examId, [](WriteContext& context, const Exam& exam) {
+  return examWrite(*database_, writer_, examId, [](WriteContext& context, const Exam& exam) {
     context.update(GradeEntryPatch{.points = std::nullopt}, "\"exam_id\" = ?", exam.id);
     context.updateById(exam.id, ExamPatch{.mode = domain::GradingMode::direct,
                                           .totalPoints = std::nullopt,
@@ -199,7 +200,7 @@ Task<void> ExamRepository::switchToDirect(std::int64_t examId) const {
 
 Task<void> ExamRepository::setDistribution(std::int64_t examId, Bounds bounds,
                                            double totalPoints) const {
-  return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+  return examWrite(*database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
     checkDistribution(bounds, totalPoints);
     context.updateById(exam.id, ExamPatch{.totalPoints = totalPoints, .bounds = bounds});
     domain::Distribution key{totalPoints, bounds};
@@ -216,19 +217,17 @@ Task<void> ExamRepository::setDistribution(std::int64_t examId, Bounds bounds,
 Task<void> ExamRepository::setTermGrade(std::int64_t classId, std::int64_t studentId,
                                         std::int64_t subjectId, domain::Term term,
                                         std::optional<int> grade) const {
-  auto writer = writer_;
-  co_await writer->write<void>(classId, [=](WriteContext& context) {
+  return writer_->write<void>(classId, [=](WriteContext& context) {
     if (!grade) {
       context.remove<TermGrade>("\"student_id\" = ? AND \"subject_id\" = ? AND \"term\" = ?",
                                 studentId, subjectId, domain::enumName(term));
       return;
     }
     if (*grade < 1 || *grade > 6) throw invalidArgument("grade", static_cast<long long>(*grade));
-    context.insert(TermGradePatch{.studentId = studentId,
-                                  .subjectId = subjectId,
-                                  .term = term,
-                                  .grade = *grade},
-                   WriteContext::OnConflict::replace);
+    context.insert(
+        TermGradePatch{
+            .studentId = studentId, .subjectId = subjectId, .term = term, .grade = *grade},
+        WriteContext::OnConflict::replace);
   });
 }
 

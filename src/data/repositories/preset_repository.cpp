@@ -39,19 +39,19 @@ Task<std::optional<DistributionPreset>> PresetRepository::defaultPreset() const 
 }
 
 Task<std::int64_t> PresetRepository::create(std::string name, Bounds bounds) const {
-  return database_->write([name = std::move(name), bounds = std::move(bounds)](
-                              WriteContext& context) {
-    bool first = !readDefaultPreset(context).has_value();
-    return context.insert(
-        DistributionPresetPatch{.name = name, .bounds = bounds, .isDefault = first});
-  });
+  return database_->write(
+      [name = std::move(name), bounds = std::move(bounds)](WriteContext& context) {
+        bool first = !readDefaultPreset(context).has_value();
+        return context.insert(
+            DistributionPresetPatch{.name = name, .bounds = bounds, .isDefault = first});
+      });
 }
 
 Task<void> PresetRepository::update(std::int64_t id, std::string name, Bounds bounds) const {
-  return database_->write([id, name = std::move(name), bounds = std::move(bounds)](
-                              WriteContext& context) {
-    context.updateById(id, DistributionPresetPatch{.name = name, .bounds = bounds});
-  });
+  return database_->write(
+      [id, name = std::move(name), bounds = std::move(bounds)](WriteContext& context) {
+        context.updateById(id, DistributionPresetPatch{.name = name, .bounds = bounds});
+      });
 }
 
 Task<void> PresetRepository::remove(std::int64_t id) const {
