@@ -17,10 +17,10 @@
 namespace vidaroradi::data {
 
 template <class T>
-Task<T> writeInClass(Task<std::int64_t> classLookup, std::shared_ptr<ClassWriter> writer,
+Task<T> writeInClass(Task<std::int64_t> classLookup, ClassWriter& writer,
                      std::function<T(WriteContext&)> action) {
   std::int64_t classId = co_await classLookup;
-  Task<T> write = writer->write<T>(classId, std::move(action));
+  Task<T> write = writer.write<T>(classId, std::move(action));
   if constexpr (std::is_void_v<T>) {
     co_await write;
   } else {

@@ -35,15 +35,14 @@ std::int64_t classOfTrack(const ReadContext& context, std::int64_t trackId) {
 
 // The frame of every change of an exam: learn its class outside the transaction, then run
 // the operation in the class writer on the exam as it is inside the transaction.
-Task<void> examWrite(AppDatabase& database, std::shared_ptr<ClassWriter> writer,
-                     std::int64_t examId, ExamOperation operation) {
+Task<void> examWrite(AppDatabase& database, ClassWriter& writer, std::int64_t examId,
+                     ExamOperation operation) {
   Task<std::int64_t> lookup = database.read([examId](ReadContext& context) {
     return classOfTrack(context, readExam(context, examId).trackId);
   });
-  return writeInClass<void>(std::move(lookup), std::move(writer),
-                            [examId, operation](WriteContext& context) {
-                              operation(context, readExam(context, examId));
-                            });
+  return writeInClass<void>(std::move(lookup), writer, [examId, operation](WriteContext& context) {
+    operation(context, readExam(context, examId));
+  });
 }
 
 // Writes every column of the entry, inserting it or replacing the one that is there.
@@ -90,12 +89,11 @@ void enterPointsMode(WriteContext& context, const Exam& exam, const Bounds& boun
 
 }  // namespace
 
-ExamRepository::ExamRepository(std::shared_ptr<AppDatabase> database,
-                               std::shared_ptr<ClassWriter> writer, Clock clock)
-    : database_(std::move(database)), writer_(std::move(writer)), clock_(std::move(clock)) {}
+ExamRepository::ExamRepository(AppDatabase& database, ClassWriter& writer, Clock clock)
+    : database_(database), writer_(writer), clock_(std::move(clock)) {}
 
 Task<std::string> ExamRepository::nextName(std::int64_t trackId) const {
-  return database_->read([trackId](ReadContext& context) {
+  return database_.read([trackId](ReadContext& context) {
     long long largest = 0;
     for (const Exam& exam : context.select<Exam>("WHERE \"track_id\" = ?", trackId)) {
       largest = std::max(largest, nameNumber(exam.name));
@@ -110,7 +108,7 @@ Task<std::int64_t> ExamRepository::create(std::int64_t trackId, domain::DateTime
                                           std::string name) const {
   domain::DateTime now = clock_();
   Task<std::int64_t> lookup =
-      database_->read([trackId](ReadContext& context) { return classOfTrack(context, trackId); });
+      database_.read([trackId](ReadContext& context) { return classOfTrack(context, trackId); });
   return writeInClass<std::int64_t>(std::move(lookup), writer_, [=](WriteContext& context) {
     return context.insert(
         ExamPatch{.trackId = trackId, .name = name, .date = date, .createdAt = now});
@@ -119,20 +117,20 @@ Task<std::int64_t> ExamRepository::create(std::int64_t trackId, domain::DateTime
 
 Task<void> ExamRepository::update(std::int64_t examId, domain::DateTime date,
                                   std::string name) const {
-  return examWrite(*database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+  return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
     context.updateById(exam.id, ExamPatch{.name = name, .date = date});
   });
 }
 
 Task<void> ExamRepository::remove(std::int64_t examId) const {
-  return examWrite(*database_, writer_, examId, [](WriteContext& context, const Exam& exam) {
+  return examWrite(database_, writer_, examId, [](WriteContext& context, const Exam& exam) {
     context.removeById<Exam>(exam.id);
   });
 }
 
 Task<void> ExamRepository::setGrade(std::int64_t examId, std::int64_t studentId,
                                     std::optional<domain::Grade> grade) const {
-  return examWrite(*database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+  return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
     if (!grade) {
       removeEntry(context, exam.id, studentId);
       return;
@@ -144,7 +142,7 @@ Task<void> ExamRepository::setGrade(std::int64_t examId, std::int64_t studentId,
 
 Task<void> ExamRepository::setPoints(std::int64_t examId, std::int64_t studentId,
                                      std::optional<double> points) const {
-  return examWrite(*database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+  return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
     if (!points) {
       removeEntry(context, exam.id, studentId);
       return;
@@ -162,7 +160,7 @@ Task<void> ExamRepository::setPoints(std::int64_t examId, std::int64_t studentId
 
 Task<void> ExamRepository::setAbsent(std::int64_t examId, std::int64_t studentId,
                                      bool absent) const {
-  return examWrite(*database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+  return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
     if (!absent) {
       removeEntry(context, exam.id, studentId);
       return;
@@ -174,13 +172,13 @@ Task<void> ExamRepository::setAbsent(std::int64_t examId, std::int64_t studentId
 
 Task<void> ExamRepository::switchToPoints(std::int64_t examId, Bounds bounds,
                                           double totalPoints) const {
-  return examWrite(*database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+  return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
     enterPointsMode(context, exam, bounds, totalPoints);
   });
 }
 
 Task<void> ExamRepository::switchToPoints(std::int64_t examId, double totalPoints) const {
-  return examWrite(*database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+  return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
     auto preset = readDefaultPreset(context);
     Bounds bounds = preset ? preset->bounds
                            : Bounds(domain::defaultBounds.begin(), domain::defaultBounds.end());
@@ -190,7 +188,7 @@ Task<void> ExamRepository::switchToPoints(std::int64_t examId, double totalPoint
 }
 
 Task<void> ExamRepository::switchToDirect(std::int64_t examId) const {
-  return examWrite(*database_, writer_, examId, [](WriteContext& context, const Exam& exam) {
+  return examWrite(database_, writer_, examId, [](WriteContext& context, const Exam& exam) {
     context.update(GradeEntryPatch{.points = std::nullopt}, "\"exam_id\" = ?", exam.id);
     context.updateById(exam.id, ExamPatch{.mode = domain::GradingMode::direct,
                                           .totalPoints = std::nullopt,
@@ -200,7 +198,7 @@ Task<void> ExamRepository::switchToDirect(std::int64_t examId) const {
 
 Task<void> ExamRepository::setDistribution(std::int64_t examId, Bounds bounds,
                                            double totalPoints) const {
-  return examWrite(*database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+  return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
     checkDistribution(bounds, totalPoints);
     context.updateById(exam.id, ExamPatch{.totalPoints = totalPoints, .bounds = bounds});
     domain::Distribution key{totalPoints, bounds};
@@ -217,7 +215,7 @@ Task<void> ExamRepository::setDistribution(std::int64_t examId, Bounds bounds,
 Task<void> ExamRepository::setTermGrade(std::int64_t classId, std::int64_t studentId,
                                         std::int64_t subjectId, domain::Term term,
                                         std::optional<int> grade) const {
-  return writer_->write<void>(classId, [=](WriteContext& context) {
+  return writer_.write<void>(classId, [=](WriteContext& context) {
     if (!grade) {
       context.remove<TermGrade>("\"student_id\" = ? AND \"subject_id\" = ? AND \"term\" = ?",
                                 studentId, subjectId, domain::enumName(term));

@@ -20,24 +20,24 @@ Task<std::int64_t> classOfStudent(AppDatabase& database, std::int64_t id) {
 
 }  // namespace
 
-StudentRepository::StudentRepository(std::shared_ptr<AppDatabase> database,
-                                     std::shared_ptr<ClassWriter> writer, Clock clock)
-    : database_(std::move(database)), writer_(std::move(writer)), clock_(std::move(clock)) {}
+StudentRepository::StudentRepository(AppDatabase& database, ClassWriter& writer, Clock clock)
+    : database_(database), writer_(writer), clock_(std::move(clock)) {}
 
 std::shared_ptr<LiveQuery<std::vector<Student>>> StudentRepository::watchForClass(
     std::int64_t classId) const {
-  return watch(database_, {std::string(tables::students)}, [classId](ReadContext& context) {
-    return context.select<Student>(
-        "WHERE \"class_id\" = ? ORDER BY \"last_name\" COLLATE NOCASE, "
-        "\"first_name\" COLLATE NOCASE, \"id\"",
-        classId);
-  });
+  return watch(database_.shared_from_this(), {std::string(tables::students)},
+               [classId](ReadContext& context) {
+                 return context.select<Student>(
+                     "WHERE \"class_id\" = ? ORDER BY \"last_name\" COLLATE NOCASE, "
+                     "\"first_name\" COLLATE NOCASE, \"id\"",
+                     classId);
+               });
 }
 
 Task<std::int64_t> StudentRepository::create(std::int64_t classId, std::string avatarSeed,
                                              std::string firstName, std::string lastName,
                                              std::optional<std::string> picture) const {
-  return writer_->write<std::int64_t>(classId, [=](WriteContext& context) {
+  return writer_.write<std::int64_t>(classId, [=](WriteContext& context) {
     return context.insert(StudentPatch{.classId = classId,
                                        .firstName = firstName,
                                        .lastName = lastName,
@@ -49,7 +49,7 @@ Task<std::int64_t> StudentRepository::create(std::int64_t classId, std::string a
 Task<void> StudentRepository::update(std::int64_t id, std::string avatarSeed, std::string firstName,
                                      std::string lastName,
                                      std::optional<std::string> picture) const {
-  return writeInClass<void>(classOfStudent(*database_, id), writer_, [=](WriteContext& context) {
+  return writeInClass<void>(classOfStudent(database_, id), writer_, [=](WriteContext& context) {
     context.updateById(id, StudentPatch{.firstName = firstName,
                                         .lastName = lastName,
                                         .picture = picture,
@@ -60,13 +60,13 @@ Task<void> StudentRepository::update(std::int64_t id, std::string avatarSeed, st
 Task<void> StudentRepository::setActive(std::int64_t id, bool active) const {
   std::optional<domain::DateTime> deactivatedAt;
   if (!active) deactivatedAt = clock_();
-  return writeInClass<void>(classOfStudent(*database_, id), writer_, [=](WriteContext& context) {
+  return writeInClass<void>(classOfStudent(database_, id), writer_, [=](WriteContext& context) {
     context.updateById(id, StudentPatch{.active = active, .deactivatedAt = deactivatedAt});
   });
 }
 
 Task<void> StudentRepository::remove(std::int64_t id) const {
-  return writeInClass<void>(classOfStudent(*database_, id), writer_,
+  return writeInClass<void>(classOfStudent(database_, id), writer_,
                             [id](WriteContext& context) { context.removeById<Student>(id); });
 }
 

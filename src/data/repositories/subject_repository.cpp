@@ -73,13 +73,13 @@ Task<std::int64_t> classOfTrack(AppDatabase& database, std::int64_t trackId) {
 
 }  // namespace
 
-SubjectRepository::SubjectRepository(std::shared_ptr<AppDatabase> database,
-                                     std::shared_ptr<ClassWriter> writer)
-    : database_(std::move(database)), writer_(std::move(writer)) {}
+SubjectRepository::SubjectRepository(AppDatabase& database, ClassWriter& writer)
+    : database_(database), writer_(writer) {}
 
 std::shared_ptr<LiveQuery<std::vector<SubjectWithTracks>>> SubjectRepository::watchForClass(
     std::int64_t classId) const {
-  return watch(database_, {std::string(tables::subjects), std::string(tables::tracks)},
+  return watch(database_.shared_from_this(),
+               {std::string(tables::subjects), std::string(tables::tracks)},
                [classId](ReadContext& context) {
                  const auto& subjects = tableSchema<Subject>();
                  const auto& tracks = tableSchema<Track>();
@@ -106,7 +106,7 @@ std::shared_ptr<LiveQuery<std::vector<SubjectWithTracks>>> SubjectRepository::wa
 }
 
 Task<std::int64_t> SubjectRepository::createSubject(std::int64_t classId, std::string name) const {
-  return writer_->write<std::int64_t>(classId, [=](WriteContext& context) {
+  return writer_.write<std::int64_t>(classId, [=](WriteContext& context) {
     int position = nextPosition(context, tables::subjects, "class_id", classId);
     return context.insert(SubjectPatch{.classId = classId, .name = name, .position = position});
   });
@@ -114,27 +114,27 @@ Task<std::int64_t> SubjectRepository::createSubject(std::int64_t classId, std::s
 
 Task<void> SubjectRepository::renameSubject(std::int64_t subjectId, std::string name) const {
   return writeInClass<void>(
-      classOfSubject(*database_, subjectId), writer_,
+      classOfSubject(database_, subjectId), writer_,
       [=](WriteContext& context) { context.updateById(subjectId, SubjectPatch{.name = name}); });
 }
 
 Task<void> SubjectRepository::moveSubject(std::int64_t subjectId, int step) const {
   return writeInClass<void>(
-      classOfSubject(*database_, subjectId), writer_, [=](WriteContext& context) {
+      classOfSubject(database_, subjectId), writer_, [=](WriteContext& context) {
         std::int64_t classId = readSubject(context, subjectId).classId;
         moveAmongSiblings(context, tables::subjects, "class_id", classId, subjectId, step);
       });
 }
 
 Task<void> SubjectRepository::deleteSubject(std::int64_t subjectId) const {
-  return writeInClass<void>(classOfSubject(*database_, subjectId), writer_,
+  return writeInClass<void>(classOfSubject(database_, subjectId), writer_,
                             [=](WriteContext& context) { context.removeById<Subject>(subjectId); });
 }
 
 Task<std::int64_t> SubjectRepository::createTrack(std::int64_t subjectId, std::string name,
                                                   double weight) const {
   return writeInClass<std::int64_t>(
-      classOfSubject(*database_, subjectId), writer_, [=](WriteContext& context) {
+      classOfSubject(database_, subjectId), writer_, [=](WriteContext& context) {
         int position = nextPosition(context, tables::tracks, "subject_id", subjectId);
         return context.insert(TrackPatch{
             .subjectId = subjectId, .name = name, .weight = weight, .position = position});
@@ -143,20 +143,20 @@ Task<std::int64_t> SubjectRepository::createTrack(std::int64_t subjectId, std::s
 
 Task<void> SubjectRepository::updateTrack(std::int64_t trackId, std::string name,
                                           double weight) const {
-  return writeInClass<void>(classOfTrack(*database_, trackId), writer_, [=](WriteContext& context) {
+  return writeInClass<void>(classOfTrack(database_, trackId), writer_, [=](WriteContext& context) {
     context.updateById(trackId, TrackPatch{.name = name, .weight = weight});
   });
 }
 
 Task<void> SubjectRepository::moveTrack(std::int64_t trackId, int step) const {
-  return writeInClass<void>(classOfTrack(*database_, trackId), writer_, [=](WriteContext& context) {
+  return writeInClass<void>(classOfTrack(database_, trackId), writer_, [=](WriteContext& context) {
     std::int64_t subjectId = readTrack(context, trackId).subjectId;
     moveAmongSiblings(context, tables::tracks, "subject_id", subjectId, trackId, step);
   });
 }
 
 Task<void> SubjectRepository::deleteTrack(std::int64_t trackId) const {
-  return writeInClass<void>(classOfTrack(*database_, trackId), writer_,
+  return writeInClass<void>(classOfTrack(database_, trackId), writer_,
                             [=](WriteContext& context) { context.removeById<Track>(trackId); });
 }
 

@@ -23,7 +23,7 @@ class ExamRepositoryTest : public RepositoryTest {
  protected:
   void SetUp() override {
     RepositoryTest::SetUp();
-    exams = std::make_unique<ExamRepository>(db, writer, clock());
+    exams = std::make_unique<ExamRepository>(*db, *writer, clock());
     classId = addClass();
     anna = addStudent(classId, "Anna", "Adler");
     ben = addStudent(classId, "Ben", "Berg");

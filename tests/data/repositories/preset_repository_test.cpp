@@ -16,7 +16,7 @@ class PresetRepositoryTest : public RepositoryTest {
  protected:
   void SetUp() override {
     RepositoryTest::SetUp();
-    presets = std::make_unique<PresetRepository>(db);
+    presets = std::make_unique<PresetRepository>(*db);
   }
   void TearDown() override {
     presets.reset();

@@ -40,7 +40,7 @@ class RepositoryTest : public DatabaseTest {
   void SetUp() override {
     db = open();
     checkpoints = std::make_unique<CheckpointService>(*db, clock());
-    writer = std::make_shared<ClassWriter>(*db, *checkpoints);
+    writer = std::make_unique<ClassWriter>(*db, *checkpoints);
   }
 
   void TearDown() override {
@@ -89,7 +89,7 @@ class RepositoryTest : public DatabaseTest {
 
   std::shared_ptr<AppDatabase> db;
   std::unique_ptr<CheckpointService> checkpoints;
-  std::shared_ptr<ClassWriter> writer;
+  std::unique_ptr<ClassWriter> writer;
 
  private:
   std::shared_ptr<std::atomic<std::int64_t>> now_ =

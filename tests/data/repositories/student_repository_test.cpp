@@ -14,7 +14,7 @@ class StudentRepositoryTest : public RepositoryTest {
  protected:
   void SetUp() override {
     RepositoryTest::SetUp();
-    students = std::make_unique<StudentRepository>(db, writer, clock());
+    students = std::make_unique<StudentRepository>(*db, *writer, clock());
     classId = addClass();
   }
   void TearDown() override {

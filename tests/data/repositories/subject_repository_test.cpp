@@ -15,7 +15,7 @@ class SubjectRepositoryTest : public RepositoryTest {
  protected:
   void SetUp() override {
     RepositoryTest::SetUp();
-    subjects = std::make_unique<SubjectRepository>(db, writer);
+    subjects = std::make_unique<SubjectRepository>(*db, *writer);
     classId = addClass();
   }
   void TearDown() override {
