@@ -48,10 +48,10 @@ inline constexpr std::string_view checkpoints = "checkpoints";
 
 struct SchoolClass {
   std::int64_t id = 0;
-  std::string name;
+  std::string name{};
   int startYear = 0;
-  domain::DateTime secondHalfStart;
-  domain::DateTime createdAt;
+  domain::DateTime secondHalfStart{};
+  domain::DateTime createdAt{};
 
   static SchoolClass read(const Statement& row, int firstColumn = 0);
   static SchoolClass fromJson(const Json& json);
@@ -62,12 +62,12 @@ struct SchoolClass {
 struct Student {
   std::int64_t id = 0;
   std::int64_t classId = 0;
-  std::string firstName;
-  std::string lastName;
-  std::optional<std::string> picture;
-  std::string avatarSeed;
+  std::string firstName{};
+  std::string lastName{};
+  std::optional<std::string> picture{};
+  std::string avatarSeed{};
   bool active = true;
-  std::optional<domain::DateTime> deactivatedAt;
+  std::optional<domain::DateTime> deactivatedAt{};
 
   static Student read(const Statement& row, int firstColumn = 0);
   static Student fromJson(const Json& json);
@@ -78,7 +78,7 @@ struct Student {
 struct Subject {
   std::int64_t id = 0;
   std::int64_t classId = 0;
-  std::string name;
+  std::string name{};
   int position = 0;
 
   static Subject read(const Statement& row, int firstColumn = 0);
@@ -90,7 +90,7 @@ struct Subject {
 struct Track {
   std::int64_t id = 0;
   std::int64_t subjectId = 0;
-  std::string name;
+  std::string name{};
   double weight = 1.0;
   int position = 0;
 
@@ -103,12 +103,12 @@ struct Track {
 struct Exam {
   std::int64_t id = 0;
   std::int64_t trackId = 0;
-  std::string name;
-  domain::DateTime date;
+  std::string name{};
+  domain::DateTime date{};
   domain::GradingMode mode = domain::GradingMode::direct;
-  std::optional<double> totalPoints;
-  std::optional<Bounds> bounds;
-  domain::DateTime createdAt;
+  std::optional<double> totalPoints{};
+  std::optional<Bounds> bounds{};
+  domain::DateTime createdAt{};
 
   static Exam read(const Statement& row, int firstColumn = 0);
   static Exam fromJson(const Json& json);
@@ -120,9 +120,9 @@ struct GradeEntry {
   std::int64_t examId = 0;
   std::int64_t studentId = 0;
   domain::GradeState state = domain::GradeState::graded;
-  std::optional<int> grade;
+  std::optional<int> grade{};
   int tendency = 0;  // -1 plus, 0 none, 1 minus
-  std::optional<double> points;
+  std::optional<double> points{};
 
   static GradeEntry read(const Statement& row, int firstColumn = 0);
   static GradeEntry fromJson(const Json& json);
@@ -144,8 +144,8 @@ struct TermGrade {
 
 struct DistributionPreset {
   std::int64_t id = 0;
-  std::string name;
-  Bounds bounds;
+  std::string name{};
+  Bounds bounds{};
   bool isDefault = false;
 
   static DistributionPreset read(const Statement& row, int firstColumn = 0);
@@ -157,12 +157,12 @@ struct DistributionPreset {
 struct Checkpoint {
   std::int64_t id = 0;
   std::int64_t classId = 0;
-  std::string className;
+  std::string className{};
   int startYear = 0;
-  domain::DateTime createdAt;
+  domain::DateTime createdAt{};
   domain::CheckpointKind kind = domain::CheckpointKind::manual;
-  std::optional<std::string> label;
-  std::string payload;
+  std::optional<std::string> label{};
+  std::string payload{};
 
   static Checkpoint read(const Statement& row, int firstColumn = 0);
   static Checkpoint fromJson(const Json& json);
@@ -188,7 +188,7 @@ class Field {
   const T* operator->() const { return &*value_; }
 
  private:
-  std::optional<T> value_;
+  std::optional<T> value_{};
 };
 
 struct SchoolClassPatch {
@@ -281,7 +281,7 @@ struct CheckpointPatch {
 
 // A given column of a partial row in its stored form.
 struct ColumnValue {
-  std::string_view column;
+  std::string_view column{};
   SqlValue value;
 };
 
@@ -318,8 +318,8 @@ struct ColumnSchema {
 };
 
 struct TableSchema {
-  std::string_view name;
-  std::vector<ColumnSchema> columns;
+  std::string_view name{};
+  std::vector<ColumnSchema> columns{};
   std::string_view keyClause;  // PRIMARY KEY (…) of a composite key, else empty
 
   // "\"id\", \"name\", …" in column order; with an alias: "c.\"id\", c.\"name\", …".
