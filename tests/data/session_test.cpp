@@ -1,0 +1,179 @@
+#include "data/session.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "data/database/database_file.h"
+#include "database/database_fixture.h"
+
+namespace vidaroradi::data {
+namespace {
+
+using testing::firstBytes;
+using testing::kPlainHeader;
+using testing::TempDir;
+
+class SessionTest : public ::testing::Test {
+ protected:
+  AppPaths paths() const { return AppPaths{dir_.path() / "not" / "yet" / "there"}; }
+
+  static const DatabaseOpen& openState(const DatabaseSession& session) {
+    const auto& value = session.state().value();
+    if (!value || !std::holds_alternative<DatabaseOpen>(*value)) {
+      throw std::runtime_error("state is not DatabaseOpen: " + session.state().errorText());
+    }
+    return std::get<DatabaseOpen>(*value);
+  }
+  static bool isLocked(const DatabaseSession& session) {
+    const auto& value = session.state().value();
+    return session.state().hasValue() && std::holds_alternative<DatabaseLocked>(*value);
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(SessionTest, FirstStartCreatesTheDirectoryAndAPlainDatabase) {
+  DatabaseSession session(paths());
+  EXPECT_TRUE(session.state().isLoading());
+  int hookCalls = 0;
+  session.afterOpen = [&](const std::shared_ptr<AppDatabase>& db, const AppPaths&) -> Task<void> {
+    ++hookCalls;
+    EXPECT_EQ(db, session.database());
+    throw std::runtime_error("clean-up failed");  // must not reach anybody
+  };
+  waitFor(session.build());
+  EXPECT_FALSE(openState(session).encrypted);
+  EXPECT_EQ(hookCalls, 1);
+  EXPECT_EQ(firstBytes(paths().databaseFile()), kPlainHeader);
+  for (const std::string candidate : {"", "x", " "}) {
+    EXPECT_FALSE(session.checkPassword(candidate)) << "'" << candidate << "'";
+  }
+  waitFor(session.close());
+  EXPECT_EQ(session.database(), nullptr);
+}
+
+TEST_F(SessionTest, PasswordIsAskedAfterSettingItAndNoLongerAfterRemovingIt) {
+  {
+    DatabaseSession session(paths());
+    waitFor(session.build());
+    auto db = session.database();
+    waitFor(session.changePassword(std::string("ge'heim")));
+    EXPECT_TRUE(openState(session).encrypted);
+    EXPECT_EQ(openState(session).database, db);  // same object, repositories keep it
+    EXPECT_TRUE(session.checkPassword("ge'heim"));
+    EXPECT_FALSE(session.checkPassword("geheim"));
+    EXPECT_NE(firstBytes(paths().databaseFile()), kPlainHeader);
+    waitFor(session.close());
+  }
+  {
+    DatabaseSession session(paths());
+    int hookCalls = 0;
+    session.afterOpen = [&](const std::shared_ptr<AppDatabase>&, const AppPaths&) -> Task<void> {
+      ++hookCalls;
+      co_return;
+    };
+    waitFor(session.build());
+    EXPECT_TRUE(isLocked(session));
+    EXPECT_FALSE(waitFor(session.unlock("geheim")));
+    EXPECT_FALSE(waitFor(session.unlock("")));
+    EXPECT_TRUE(isLocked(session));
+    EXPECT_TRUE(waitFor(session.unlock("ge'heim")));
+    EXPECT_TRUE(openState(session).encrypted);
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_TRUE(session.checkPassword("ge'heim"));
+
+    waitFor(session.changePassword(std::string("neu")));
+    EXPECT_TRUE(session.checkPassword("neu"));
+    EXPECT_FALSE(session.checkPassword("ge'heim"));
+    waitFor(session.changePassword(std::nullopt));
+    EXPECT_FALSE(openState(session).encrypted);
+    EXPECT_FALSE(session.checkPassword("neu"));
+    EXPECT_EQ(firstBytes(paths().databaseFile()), kPlainHeader);
+    waitFor(session.close());
+  }
+  DatabaseSession session(paths());
+  waitFor(session.build());
+  EXPECT_FALSE(openState(session).encrypted);
+  waitFor(session.close());
+}
+
+TEST_F(SessionTest, ChangePasswordNeedsAnOpenDatabaseAndANonEmptyPassword) {
+  DatabaseSession session(paths());
+  try {
+    waitFor(session.changePassword(std::string("x")));
+    FAIL();
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "Database is not open");
+  }
+  waitFor(session.build());
+  EXPECT_THROW(waitFor(session.changePassword(std::string(""))), std::invalid_argument);
+  EXPECT_EQ(firstBytes(paths().databaseFile()), kPlainHeader);
+  EXPECT_FALSE(openState(session).encrypted);
+  waitFor(session.close());
+}
+
+TEST_F(SessionTest, DamagedFileGivesTheErrorStateWithTheEnginesMessage) {
+  std::filesystem::create_directories(paths().root);
+  std::string bytes = kPlainHeader + std::string(3000, '\x5a');
+  testing::writeFile(paths().databaseFile(), bytes);
+  DatabaseSession session(paths());
+  EXPECT_THROW(waitFor(session.build()), SqliteError);
+  ASSERT_TRUE(session.state().hasError());
+  EXPECT_EQ(session.state().errorText(), "file is encrypted or is not a database");
+}
+
+TEST_F(SessionTest, ReplaceDataReopensEvenWhenTheActionFails) {
+  DatabaseSession session(paths());
+  waitFor(session.build());
+  auto before = session.database();
+  std::vector<DatabaseSession::State::Kind> seen;
+  bool earlierKeptWhileLoading = false;
+  auto subscription = session.subscribe([&](const DatabaseSession::State& state) {
+    seen.push_back(state.kind());
+    if (state.isLoading()) earlierKeptWhileLoading = state.value().has_value();
+  });
+  bool fileWasClosed = false;
+  auto failing = session.replaceData([&](const AppPaths& p) -> Task<void> {
+    fileWasClosed = session.database() == nullptr;
+    EXPECT_EQ(p.root, paths().root);
+    throw std::runtime_error("import failed");
+  });
+  try {
+    waitFor(failing);
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "import failed");
+  }
+  EXPECT_TRUE(fileWasClosed);
+  EXPECT_TRUE(earlierKeptWhileLoading);
+  EXPECT_EQ(seen, (std::vector{DatabaseSession::State::Kind::loading,
+                               DatabaseSession::State::Kind::data}));
+  EXPECT_NE(openState(session).database, before);
+  EXPECT_NE(session.database(), nullptr);
+  waitFor(session.close());
+}
+
+TEST_F(SessionTest, ReplacingWithAnEncryptedFileLocksTheData) {
+  // An encrypted file made beside, as an import would bring it.
+  const auto imported = dir_.path() / "imported.sqlite";
+  {
+    auto db = waitFor(openDatabaseFile(imported, std::nullopt));
+    waitFor(db->changeKey(std::string("fremd")));
+    waitFor(db->close());
+  }
+  DatabaseSession session(paths());
+  waitFor(session.build());
+  waitFor(session.replaceData([&](const AppPaths& p) -> Task<void> {
+    std::filesystem::rename(imported, p.databaseFile());
+    co_return;
+  }));
+  EXPECT_TRUE(isLocked(session));
+  EXPECT_FALSE(session.checkPassword(""));
+  EXPECT_TRUE(waitFor(session.unlock("fremd")));
+  waitFor(session.close());
+}
+
+}  // namespace
+}  // namespace vidaroradi::data
