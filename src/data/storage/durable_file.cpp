@@ -94,7 +94,7 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& file) {
 }
 
 void replaceFile(const std::filesystem::path& target, std::string_view bytes,
-                 const std::filesystem::path& temporary) {
+                 const std::filesystem::path& temporary, bool flushDirectory) {
   writeNewFile(temporary, bytes);
   try {
     std::filesystem::rename(temporary, target);
@@ -103,6 +103,7 @@ void replaceFile(const std::filesystem::path& target, std::string_view bytes,
     std::filesystem::remove(temporary, ignored);
     throw;
   }
+  if (!flushDirectory) return;
   syncDirectory(target.parent_path().empty() ? std::filesystem::path(".")
                                              : target.parent_path());
 }

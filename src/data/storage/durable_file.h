@@ -25,9 +25,10 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& file);
 
 // Writes the bytes to `temporary` (writeNewFile), renames it over `target` and flushes the
 // directory, so that `target` holds either its old or its complete new content. On failure
-// the temporary file is removed.
+// the temporary file is removed. With flushDirectory false the caller flushes the directory
+// itself (once after writing many files into it).
 void replaceFile(const std::filesystem::path& target, std::string_view bytes,
-                 const std::filesystem::path& temporary);
+                 const std::filesystem::path& temporary, bool flushDirectory = true);
 inline void replaceFile(const std::filesystem::path& target, std::string_view bytes) {
   replaceFile(target, bytes, temporaryBeside(target));
 }
