@@ -41,19 +41,24 @@ struct FileClose {
   throw std::runtime_error("Cannot build the archive (" + what + "): " + zip_strerror(archive));
 }
 
-// The bytes the in-memory source holds after the archive was written into it.
+// The bytes the in-memory source holds after the archive was written into it, copied once.
 std::string sourceBytes(zip_source_t* source) {
-  if (zip_source_open(source) != 0) throw std::runtime_error("Cannot read the built archive");
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const zip_int64_t count = zip_source_read(source, buffer, sizeof buffer);
-    if (count < 0) {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_source_stat(source, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+      zip_source_open(source) != 0) {
+    throw std::runtime_error("Cannot read the built archive");
+  }
+  std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const zip_int64_t count =
+        zip_source_read(source, bytes.data() + filled, bytes.size() - filled);
+    if (count <= 0) {
       zip_source_close(source);
       throw std::runtime_error("Cannot read the built archive");
     }
-    if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
+    filled += static_cast<std::size_t>(count);
   }
   zip_source_close(source);
   return bytes;
@@ -82,7 +87,8 @@ std::string writeZip(const std::vector<ZipEntryToWrite>& entries, std::time_t mo
     }
     const auto at = static_cast<zip_uint64_t>(index);
     if (zip_set_file_compression(archive.get(), at,
-                                 entry.compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) != 0 ||
+                                 entry.compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                 entry.compressed ? kDeflateLevel : 0) != 0 ||
         zip_file_set_external_attributes(archive.get(), at, 0, ZIP_OPSYS_UNIX,
                                          regularFile0644) != 0 ||
         zip_file_set_mtime(archive.get(), at, modified, 0) != 0) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <zip.h>
+
 namespace vidaroradi::data {
 
 // A damaged archive, or one that unpacks to more than allowed.
@@ -23,6 +25,10 @@ struct ZipEntryToWrite {
   std::string_view bytes;        // must stay alive until writeZip returns
   bool compressed = false;       // Deflate, or stored as is
 };
+
+// Deflate level 1: a database file shrinks nearly as much as with the usual 6, in a third of
+// the time, and a backup is written while the user waits.
+inline constexpr zip_uint32_t kDeflateLevel = 1;
 
 // The encoded archive: the entries in the given order, each a regular file with the
 // permission bits 644 and `modified` as its time. No directory entries.
