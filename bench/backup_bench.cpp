@@ -63,9 +63,10 @@ struct DataSet {
     database = waitFor(openDatabaseFile(paths.databaseFile(), std::nullopt));
     waitFor(database->write([names](WriteContext& c) {
       for (int k = 0; k < 20; ++k) {
-        const auto classId = c.insert(SchoolClassPatch{
-            .name = "Klasse " + std::to_string(k), .startYear = 2024,
-            .secondHalfStart = domain::DateTime::fromSeconds(1'738'364'400)});
+        const auto classId = c.insert(
+            SchoolClassPatch{.name = "Klasse " + std::to_string(k),
+                             .startYear = 2024,
+                             .secondHalfStart = domain::DateTime::fromSeconds(1'738'364'400)});
         for (int s = 0; s < 25; ++s) {
           c.insert(StudentPatch{.classId = classId,
                                 .firstName = "Vorname" + std::to_string(s),

@@ -3,14 +3,14 @@
 // ZIP archives in memory (libzip): writing a list of entries, and reading every entry of an
 // archive with a bound on what it unpacks.
 
+#include <zip.h>
+
 #include <cstdint>
 #include <ctime>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <zip.h>
 
 namespace vidaroradi::data {
 
@@ -21,9 +21,9 @@ class ZipFormatError : public std::runtime_error {
 };
 
 struct ZipEntryToWrite {
-  std::string name;              // UTF-8, "/" between parts
-  std::string_view bytes;        // must stay alive until writeZip returns
-  bool compressed = false;       // Deflate, or stored as is
+  std::string name;         // UTF-8, "/" between parts
+  std::string_view bytes;   // must stay alive until writeZip returns
+  bool compressed = false;  // Deflate, or stored as is
 };
 
 // Deflate level 1: a database file shrinks nearly as much as with the usual 6, in a third of
