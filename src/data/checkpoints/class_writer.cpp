@@ -32,10 +32,28 @@ void ClassWriter::confirmAfter(std::shared_ptr<Attempt> attempt, std::int64_t cl
   });
 }
 
+void ClassWriter::cover(const std::shared_ptr<IdSet>& uiCovered,
+                        const std::shared_ptr<IdSet>& workerCovered, AppDatabase& database,
+                        std::int64_t classId) {
+  uiCovered->insert(classId);
+  // Jobs run in the order they were queued, so every write queued after this sees it.
+  database.worker().post(
+      [covered = workerCovered, classId](ConnectionSlot&) { covered->insert(classId); });
+}
+
 void ClassWriter::markCovered(std::int64_t classId) {
-  uiCovered_->insert(classId);
-  database_.worker().post(
-      [covered = workerCovered_, classId](ConnectionSlot&) { covered->insert(classId); });
+  cover(uiCovered_, workerCovered_, database_, classId);
+}
+
+Task<std::int64_t> ClassWriter::markCoveredWhenDone(Task<std::int64_t> classId) {
+  std::weak_ptr<IdSet> uiCovered = uiCovered_;
+  std::shared_ptr<IdSet> workerCovered = workerCovered_;
+  std::weak_ptr<AppDatabase> database = database_.weak_from_this();
+  const std::int64_t id = co_await classId;
+  auto ui = uiCovered.lock();
+  auto db = database.lock();
+  if (ui && db) cover(ui, workerCovered, *db, id);
+  co_return id;
 }
 
 }  // namespace vidaroradi::data

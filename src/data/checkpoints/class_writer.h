@@ -52,6 +52,10 @@ class ClassWriter {
   // it). Affects every write started after this call.
   void markCovered(std::int64_t classId);
 
+  // markCovered with the id that the task yields, once it has succeeded (for creating,
+  // copying and restoring a class). Does nothing when the writer is gone by then.
+  Task<std::int64_t> markCoveredWhenDone(Task<std::int64_t> classId);
+
   // Whether the class is covered as far as the writes that have finished are concerned.
   bool isCovered(std::int64_t classId) const { return uiCovered_->contains(classId); }
 
@@ -70,6 +74,10 @@ class ClassWriter {
   // Queued right behind the write: no other job ran in between, so the checkpoint row exists
   // exactly when the write committed. A rolled-back write uncovers the class again.
   void confirmAfter(std::shared_ptr<Attempt> attempt, std::int64_t classId);
+
+  static void cover(const std::shared_ptr<IdSet>& uiCovered,
+                    const std::shared_ptr<IdSet>& workerCovered, AppDatabase& database,
+                    std::int64_t classId);
 
   template <class T>
   static Task<T> recordCommit(Task<T> write, std::shared_ptr<IdSet> uiCovered,

@@ -26,6 +26,10 @@
 // whether to catch it and go on. Never call db->write() from inside a closure: that queues a
 // second job, which runs only after the current one.
 //
+// Worker closures must not hold the AppDatabase itself (a shared_ptr captured into a read
+// or write): the last reference could then be dropped on the worker, which cannot join
+// itself. Capture ids and values; the closure gets its context as a parameter.
+//
 // Live queries over tables are in live_query.h.
 
 #include <cstdint>

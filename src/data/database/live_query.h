@@ -15,9 +15,11 @@
 
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "data/async/observable.h"
@@ -111,11 +113,13 @@ class LiveQuery : public std::enable_shared_from_this<LiveQuery<T>> {
   Subscription changes_;
 };
 
-// The same, with the value type taken from the loader.
+// The same, with the value type taken from the loader:
+//   auto q = watch(db, {tables::students, tables::gradeEntries}, [id](ReadContext& c) {…});
 template <class F, class T = std::invoke_result_t<F&, ReadContext&>>
 std::shared_ptr<LiveQuery<T>> watch(const std::shared_ptr<AppDatabase>& database,
-                                    std::set<std::string, std::less<>> tables, F loader) {
-  return LiveQuery<T>::create(database, std::move(tables), std::move(loader));
+                                    std::initializer_list<std::string_view> tables, F loader) {
+  return LiveQuery<T>::create(database, std::set<std::string, std::less<>>(tables.begin(), tables.end()),
+                              std::move(loader));
 }
 
 }  // namespace vidaroradi::data

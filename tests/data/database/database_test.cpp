@@ -251,11 +251,10 @@ TEST_F(AppDatabaseTest, LiveQueryLoadsAgainOnlyForItsOwnTables) {
   auto db = open();
   auto tree = waitFor(db->write(insertClassTree));
   auto loads = std::make_shared<std::atomic<int>>(0);
-  auto presets = LiveQuery<std::size_t>::create(db, {"distribution_presets"},
-                                                [loads](ReadContext& ctx) {
-                                                  ++*loads;
-                                                  return ctx.select<DistributionPreset>().size();
-                                                });
+  auto presets = watch(db, {tables::distributionPresets}, [loads](ReadContext& ctx) {
+    ++*loads;
+    return ctx.select<DistributionPreset>().size();
+  });
   std::vector<std::size_t> delivered;
   auto subscription = presets->subscribe([&](const AsyncValue<std::size_t>& v) {
     if (v.value()) delivered.push_back(*v.value());
