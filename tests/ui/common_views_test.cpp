@@ -214,3 +214,23 @@ TEST_F(CommonViews, ScaffoldShowsTitleSubtitleAndNamedActions) {
 
 }  // namespace
 }  // namespace vidaroradi::testing::ui
+
+namespace vidaroradi::testing::ui {
+namespace {
+
+TEST_F(CommonViews, AToastRaisedFromInsideADialogReachesTheMainWindow) {
+  auto task = app::confirm(harness.root(), "Klasse löschen?", "„7b“ wird gelöscht.", "Löschen",
+                           true);
+  settle();
+  auto dialogs = openDialogs(harness.window());
+  ASSERT_EQ(dialogs.size(), 1u);
+  app::showToast(*dialogs[0], "Aus dem Dialog");
+  settle();
+  EXPECT_TRUE(harness.toaster().showing());
+  EXPECT_TRUE(isShown("Aus dem Dialog"));
+  click("Abbrechen");
+  settle();
+}
+
+}  // namespace
+}  // namespace vidaroradi::testing::ui

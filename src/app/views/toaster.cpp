@@ -51,12 +51,32 @@ void Toaster::attachTo(Gtk::Widget& root) {
   root.set_data(kToasterKey, this);
 }
 
+namespace {
+
+// The toaster hangs on the application's root widget, which sits a few single-child
+// containers below the main window; a dialog reaches it through the window it belongs to.
+Toaster* toasterBelow(Gtk::Widget* w) {
+  for (int depth = 0; w && depth < 4; ++depth) {
+    if (auto* toaster = static_cast<Toaster*>(w->get_data(kToasterKey))) return toaster;
+    auto* bin = dynamic_cast<Gtk::Bin*>(w);
+    if (!bin) return nullptr;
+    w = bin->get_child();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 Toaster* Toaster::of(Gtk::Widget& view) {
   Gtk::Widget* w = &view;
   while (w) {
     if (auto* toaster = static_cast<Toaster*>(w->get_data(kToasterKey))) return toaster;
-    if (auto* window = dynamic_cast<Gtk::Window*>(w)) w = window->get_transient_for();
-    else w = w->get_parent();
+    if (auto* window = dynamic_cast<Gtk::Window*>(w)) {
+      if (auto* toaster = toasterBelow(window->get_child())) return toaster;
+      w = window->get_transient_for();
+    } else {
+      w = w->get_parent();
+    }
   }
   return nullptr;
 }
