@@ -1,0 +1,67 @@
+#include "data/database/change_set.h"
+
+#include <array>
+#include <utility>
+
+#include "data/database/tables.h"
+
+namespace vidaroradi::data {
+
+namespace {
+
+// Which tables lose rows when rows of a table are deleted (the foreign keys' cascades).
+const std::array<std::pair<std::string_view, std::string_view>, 8> kCascades{{
+    {tables::schoolClasses, tables::students},
+    {tables::schoolClasses, tables::subjects},
+    {tables::subjects, tables::tracks},
+    {tables::subjects, tables::termGrades},
+    {tables::tracks, tables::exams},
+    {tables::exams, tables::gradeEntries},
+    {tables::students, tables::gradeEntries},
+    {tables::students, tables::termGrades},
+}};
+
+}  // namespace
+
+void ChangeSet::record(std::string_view table, ChangeKind kind) {
+  auto found = kinds_.find(table);
+  if (found == kinds_.end()) found = kinds_.emplace(std::string(table), 0u).first;
+  found->second |= static_cast<unsigned>(kind);
+}
+
+void ChangeSet::merge(const ChangeSet& other) {
+  for (const auto& [table, kinds] : other.kinds_) {
+    auto found = kinds_.find(table);
+    if (found == kinds_.end()) kinds_.emplace(table, kinds);
+    else found->second |= kinds;
+  }
+}
+
+bool ChangeSet::contains(std::string_view table, ChangeKind kind) const {
+  auto found = kinds_.find(table);
+  return found != kinds_.end() && (found->second & static_cast<unsigned>(kind)) != 0;
+}
+
+std::vector<std::string> ChangeSet::tables() const {
+  std::vector<std::string> names;
+  for (const auto& entry : kinds_) names.push_back(entry.first);
+  return names;
+}
+
+ChangeSet ChangeSet::widened() const {
+  ChangeSet result = *this;
+  bool grew = true;
+  while (grew) {
+    grew = false;
+    for (const auto& [parent, child] : kCascades) {
+      if (result.contains(parent, ChangeKind::remove) &&
+          !result.contains(child, ChangeKind::remove)) {
+        result.record(child, ChangeKind::remove);
+        grew = true;
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace vidaroradi::data

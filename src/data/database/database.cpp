@@ -1,0 +1,90 @@
+#include "data/database/database.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "data/database/database_file.h"
+
+namespace vidaroradi::data {
+
+namespace {
+
+void removeQuietly(const std::filesystem::path& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+}  // namespace
+
+std::shared_ptr<AppDatabase> AppDatabase::open(std::string file,
+                                               std::optional<std::string> key) {
+  return std::shared_ptr<AppDatabase>(new AppDatabase(std::move(file), std::move(key)));
+}
+
+AppDatabase::AppDatabase(std::string file, std::optional<std::string> key)
+    : file_(std::move(file)), key_(std::move(key)) {
+  // The worker starts last, once file_ and key_ are in place.
+  worker_ = std::make_unique<DatabaseWorker>([this] { return openConnection(); });
+}
+
+AppDatabase::~AppDatabase() = default;
+
+Connection AppDatabase::openConnection() const {
+  Connection connection = openKeyedConnection(file_, key_);
+  applySchema(connection);
+  return connection;
+}
+
+Task<void> AppDatabase::changeKey(std::optional<std::string> newKey) {
+  TaskSource<void> source;
+  worker_->post([this, source, newKey = std::move(newKey)](ConnectionSlot& slot) {
+    completeOnMainLoop(source, [&] { changeKeyOnWorker(slot, newKey); });
+  });
+  return source.task();
+}
+
+void AppDatabase::changeKeyOnWorker(ConnectionSlot& slot,
+                                    const std::optional<std::string>& newKey) {
+  const bool encryptedNow = key_ && !key_->empty();
+  const bool encryptedNext = newKey && !newKey->empty();
+  Connection& connection = slot.get();
+  if (encryptedNow && encryptedNext) {
+    // A pragma takes no parameters; the key goes in as a quoted literal.
+    connection.exec("PRAGMA rekey = " + quoteKey(*newKey));
+    key_ = newKey;
+    return;
+  }
+  if (!encryptedNow && !encryptedNext) {
+    key_ = newKey;
+    return;
+  }
+
+  // The engine neither encrypts a plain file nor decrypts an encrypted one through rekey,
+  // so the data go into a fresh file beside the old one, which then replaces it.
+  const std::filesystem::path target = file_;
+  const std::filesystem::path temporary = file_ + ".rekey";
+  removeQuietly(temporary);
+  removeQuietly(file_ + ".rekey-journal");
+  try {
+    exportDatabaseCopy(connection, temporary.string(), newKey);
+  } catch (...) {
+    removeQuietly(temporary);
+    removeQuietly(file_ + ".rekey-journal");
+    throw;
+  }
+  slot.disconnect();
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    int error = errno;
+    removeQuietly(temporary);
+    // The next job reopens the old file with the old key.
+    throw std::system_error(error, std::generic_category(), "Cannot replace the database file");
+  }
+  key_ = newKey;
+  syncDirectory(target.has_parent_path() ? target.parent_path()
+                                         : std::filesystem::path("."));
+  slot.get();
+}
+
+}  // namespace vidaroradi::data

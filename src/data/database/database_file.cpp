@@ -1,0 +1,167 @@
+#include "data/database/database_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "data/async/main_loop.h"
+#include "data/database/database.h"
+
+namespace vidaroradi::data {
+
+namespace {
+
+constexpr std::array<char, 16> kSqliteHeader{'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                             'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+
+// The cipher settings every encrypted file of ours is written and read with (the 3.x
+// defaults), stated so that a later engine with other defaults still reads our files:
+// compatibility 3 selects them all on 4.x and is ignored by 3.x.
+void pinCipherSettings(Connection& connection, std::string_view schema) {
+  std::string prefix = schema.empty() ? "" : "\"" + std::string(schema) + "\".";
+  connection.exec("PRAGMA " + prefix + "cipher_compatibility = 3");
+  connection.exec("PRAGMA " + prefix + "cipher_page_size = 1024");
+  connection.exec("PRAGMA " + prefix + "kdf_iter = 64000");
+  connection.exec("PRAGMA " + prefix + "cipher_use_hmac = ON");
+}
+
+bool hasKey(const std::optional<std::string>& key) { return key && !key->empty(); }
+
+int userVersion(Connection& connection) {
+  auto statement = connection.prepare("PRAGMA user_version");
+  statement.step();
+  return static_cast<int>(statement.getInt64(0));
+}
+
+void syncDescriptor(const std::filesystem::path& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "open " + path.string());
+  int rc = ::fsync(fd);
+  int error = errno;
+  ::close(fd);
+  if (rc != 0) throw std::system_error(error, std::generic_category(), "fsync " + path.string());
+}
+
+}  // namespace
+
+std::string quoteKey(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += '\'';
+    quoted += c;
+  }
+  return quoted + "'";
+}
+
+bool isEncryptedDatabaseFile(const std::filesystem::path& file) {
+  std::error_code error;
+  auto size = std::filesystem::file_size(file, error);
+  if (error) {
+    if (!std::filesystem::exists(file)) return false;
+    throw std::filesystem::filesystem_error("Cannot read the database file", file, error);
+  }
+  if (size == 0) return false;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    throw std::filesystem::filesystem_error(
+        "Cannot read the database file", file,
+        std::make_error_code(std::errc::permission_denied));
+  }
+  std::array<char, 16> head{};
+  in.read(head.data(), head.size());
+  if (in.bad()) {
+    throw std::filesystem::filesystem_error("Cannot read the database file", file,
+                                            std::make_error_code(std::errc::io_error));
+  }
+  return in.gcount() != static_cast<std::streamsize>(head.size()) || head != kSqliteHeader;
+}
+
+Task<bool> isEncryptedDatabase(std::filesystem::path file) {
+  return runInBackground<bool>([file] { return isEncryptedDatabaseFile(file); });
+}
+
+bool isNotADatabaseError(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const SqliteError& e) {
+    return e.primaryCode() == SQLITE_NOTADB ||
+           std::string_view(e.what()).find("file is not a database") != std::string_view::npos;
+  } catch (const std::exception& e) {
+    return std::string_view(e.what()).find("file is not a database") != std::string_view::npos;
+  } catch (...) {
+    return false;
+  }
+}
+
+Task<std::shared_ptr<AppDatabase>> openDatabaseFile(std::filesystem::path file,
+                                                    std::optional<std::string> password) {
+  auto database = AppDatabase::open(file.string(), password);
+  std::exception_ptr failure;
+  try {
+    co_await database->read([](ReadContext& context) {
+      auto statement = context.connection().prepare("SELECT 1");
+      statement.step();
+      return statement.getInt64(0);
+    });
+    co_return database;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  co_await database->close();
+  if (password && isNotADatabaseError(failure)) throw WrongPasswordException();
+  std::rethrow_exception(failure);
+}
+
+Connection openKeyedConnection(const std::string& file, const std::optional<std::string>& key) {
+  Connection connection = Connection::open(file);
+  int enabled = 0;
+  sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &enabled);
+  if (hasKey(key)) {
+    connection.exec("PRAGMA key = " + quoteKey(*key));
+    pinCipherSettings(connection, {});
+  }
+  connection.exec("SELECT count(*) FROM sqlite_master");
+  connection.exec("PRAGMA journal_mode = DELETE");
+  // FULL does not flush the directory after the journal is deleted; EXTRA does, so a
+  // committed change survives a power loss.
+  connection.exec("PRAGMA synchronous = EXTRA");
+  return connection;
+}
+
+void exportDatabaseCopy(Connection& connection, const std::string& target,
+                        const std::optional<std::string>& key) {
+  int version = userVersion(connection);
+  connection.execute("ATTACH DATABASE ? AS \"export\" KEY ?", target, key.value_or(""));
+  try {
+    if (hasKey(key)) pinCipherSettings(connection, "export");
+    // The copy inserts parents before children in creation order anyway; with the checks
+    // off a file from an older program with loose rows still copies whole.
+    connection.exec("PRAGMA foreign_keys = OFF");
+    connection.exec("SELECT sqlcipher_export('export')");
+    connection.exec("PRAGMA foreign_keys = ON");
+    // The export leaves the version out.
+    connection.exec("PRAGMA \"export\".user_version = " + std::to_string(version));
+    connection.exec("DETACH DATABASE \"export\"");
+  } catch (...) {
+    try {
+      connection.exec("PRAGMA foreign_keys = ON");
+      connection.exec("DETACH DATABASE \"export\"");
+    } catch (...) {
+    }
+    throw;
+  }
+  syncFile(target);
+}
+
+void syncFile(const std::filesystem::path& file) { syncDescriptor(file, O_RDONLY); }
+
+void syncDirectory(const std::filesystem::path& directory) {
+  syncDescriptor(directory, O_RDONLY | O_DIRECTORY);
+}
+
+}  // namespace vidaroradi::data

@@ -1,0 +1,68 @@
+#pragma once
+
+// The database file: telling an encrypted file from a plain one, opening it with or without
+// a key, recognising a wrong key, and the file steps of setting or removing a key.
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "data/async/task.h"
+#include "data/database/sqlite.h"
+
+namespace vidaroradi::data {
+
+class AppDatabase;
+
+// A key that does not open the file.
+class WrongPasswordException : public std::runtime_error {
+ public:
+  WrongPasswordException() : std::runtime_error("Wrong password") {}
+};
+
+// The text as an SQL string literal: in single quotes, each single quote doubled.
+std::string quoteKey(std::string_view text);
+
+// True unless the file is missing, empty, or starts with the 16-byte SQLite header
+// ("SQLite format 3" and a NUL). A file shorter than 16 bytes counts as encrypted.
+bool isEncryptedDatabaseFile(const std::filesystem::path& file);
+// The same, read on a background thread.
+Task<bool> isEncryptedDatabase(std::filesystem::path file);
+
+// Whether the failure is the engine's "not a database" (primary code 26, or a text holding
+// "file is not a database").
+bool isNotADatabaseError(std::exception_ptr error);
+
+// Opens the database on its own worker and runs a first query through it, which sets the
+// connection up (key, cipher settings, durability) and creates or upgrades the schema. On
+// failure the half-opened database is closed first; then a "not a database" error becomes
+// WrongPasswordException when a password was given (the empty one counts as given), and
+// every other error, or "not a database" without a password (a damaged plain file), is
+// passed on unchanged.
+Task<std::shared_ptr<AppDatabase>> openDatabaseFile(std::filesystem::path file,
+                                                    std::optional<std::string> password);
+
+// ---- Worker-side steps (used by AppDatabase) ------------------------------------------
+
+// The setup step of every connection: open the file with triggers disabled (a file may come
+// from outside; ours has none), PRAGMA key and the pinned cipher settings when a non-empty
+// key is given, "SELECT count(*) FROM sqlite_master" (which fails on a wrong key), then the
+// rollback journal and synchronous = EXTRA. An empty key means a plain file: the engine
+// encrypts nothing with it.
+Connection openKeyedConnection(const std::string& file, const std::optional<std::string>& key);
+
+// Writes a copy of the connection's main database to `target` (which must not exist),
+// encrypted with `key` (none or "": plain), with the same user_version, and flushes it to
+// disk. Runs outside a transaction.
+void exportDatabaseCopy(Connection& connection, const std::string& target,
+                        const std::optional<std::string>& key);
+
+// fsync of a file, and of a directory after a rename in it. Throw std::system_error.
+void syncFile(const std::filesystem::path& file);
+void syncDirectory(const std::filesystem::path& directory);
+
+}  // namespace vidaroradi::data

@@ -1,0 +1,78 @@
+#pragma once
+
+// A temporary directory per test and small helpers for real database files in it.
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/async/main_loop.h"
+#include "data/database/database.h"
+#include "data/database/database_file.h"
+
+namespace vidaroradi::data::testing {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vidaroradi-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string firstBytes(const std::filesystem::path& file, std::size_t count = 16) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes(count, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+inline const std::string kPlainHeader("SQLite format 3\0", 16);
+
+inline void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs a single-value query on a plain connection of our own, beside the program's.
+inline std::int64_t queryInt(const std::filesystem::path& file, const std::string& sql,
+                             const std::optional<std::string>& key = std::nullopt) {
+  Connection connection = openKeyedConnection(file.string(), key);
+  auto statement = connection.prepare(sql);
+  if (!statement.step()) throw std::runtime_error("no row for " + sql);
+  return statement.getInt64(0);
+}
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  std::filesystem::path file() const { return dir_.path() / "vidaroradi.sqlite"; }
+
+  std::shared_ptr<AppDatabase> open(std::optional<std::string> password = std::nullopt) {
+    return waitFor(openDatabaseFile(file(), std::move(password)));
+  }
+
+  void TearDown() override {
+    // Let posted results of finished jobs run before the next test.
+    for (int i = 0; i < 20; ++i) g_main_context_iteration(nullptr, FALSE);
+  }
+
+  TempDir dir_;
+};
+
+}  // namespace vidaroradi::data::testing

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "database_fixture.h"
+
+namespace vidaroradi::data {
+namespace {
+
+using testing::DatabaseTest;
+using testing::queryInt;
+
+struct ColumnInfo {
+  std::string name;
+  std::string type;
+  bool notNull;
+  std::optional<std::string> defaultValue;
+  int pk;
+  bool operator==(const ColumnInfo&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ColumnInfo& c) {
+  return out << c.name << " " << c.type << (c.notNull ? " NOT NULL" : "")
+             << " DEFAULT " << c.defaultValue.value_or("-") << " pk=" << c.pk;
+}
+
+std::vector<ColumnInfo> tableInfo(Connection& connection, const std::string& table) {
+  auto statement = connection.prepare("PRAGMA table_info(\"" + table + "\")");
+  std::vector<ColumnInfo> columns;
+  while (statement.step()) {
+    columns.push_back({statement.getText(1), statement.getText(2), statement.getInt64(3) != 0,
+                       statement.getOptionalText(4), static_cast<int>(statement.getInt64(5))});
+  }
+  return columns;
+}
+
+const std::string kNow = "CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)";
+const std::nullopt_t none = std::nullopt;
+
+const std::vector<std::pair<std::string, std::vector<ColumnInfo>>> kExpectedTables = {
+    {"school_classes",
+     {{"id", "INTEGER", true, none, 1},
+      {"name", "TEXT", true, none, 0},
+      {"start_year", "INTEGER", true, none, 0},
+      {"second_half_start", "INTEGER", true, none, 0},
+      {"created_at", "INTEGER", true, kNow, 0}}},
+    {"students",
+     {{"id", "INTEGER", true, none, 1},
+      {"class_id", "INTEGER", true, none, 0},
+      {"first_name", "TEXT", true, none, 0},
+      {"last_name", "TEXT", true, none, 0},
+      {"picture", "TEXT", false, none, 0},
+      {"avatar_seed", "TEXT", true, "''", 0},
+      {"active", "INTEGER", true, "1", 0},
+      {"deactivated_at", "INTEGER", false, none, 0}}},
+    {"subjects",
+     {{"id", "INTEGER", true, none, 1},
+      {"class_id", "INTEGER", true, none, 0},
+      {"name", "TEXT", true, none, 0},
+      {"position", "INTEGER", true, "0", 0}}},
+    {"tracks",
+     {{"id", "INTEGER", true, none, 1},
+      {"subject_id", "INTEGER", true, none, 0},
+      {"name", "TEXT", true, none, 0},
+      {"weight", "REAL", true, "1.0", 0},
+      {"position", "INTEGER", true, "0", 0}}},
+    {"exams",
+     {{"id", "INTEGER", true, none, 1},
+      {"track_id", "INTEGER", true, none, 0},
+      {"name", "TEXT", true, none, 0},
+      {"date", "INTEGER", true, none, 0},
+      {"mode", "TEXT", true, "'direct'", 0},
+      {"total_points", "REAL", false, none, 0},
+      {"bounds", "TEXT", false, none, 0},
+      {"created_at", "INTEGER", true, kNow, 0}}},
+    {"grade_entries",
+     {{"exam_id", "INTEGER", true, none, 1},
+      {"student_id", "INTEGER", true, none, 2},
+      {"state", "TEXT", true, none, 0},
+      {"grade", "INTEGER", false, none, 0},
+      {"tendency", "INTEGER", true, "0", 0},
+      {"points", "REAL", false, none, 0}}},
+    {"term_grades",
+     {{"student_id", "INTEGER", true, none, 1},
+      {"subject_id", "INTEGER", true, none, 2},
+      {"term", "TEXT", true, none, 3},
+      {"grade", "INTEGER", true, none, 0}}},
+    {"distribution_presets",
+     {{"id", "INTEGER", true, none, 1},
+      {"name", "TEXT", true, none, 0},
+      {"bounds", "TEXT", true, none, 0},
+      {"is_default", "INTEGER", true, "0", 0}}},
+    {"checkpoints",
+     {{"id", "INTEGER", true, none, 1},
+      {"class_id", "INTEGER", true, none, 0},
+      {"class_name", "TEXT", true, none, 0},
+      {"start_year", "INTEGER", true, none, 0},
+      {"created_at", "INTEGER", true, none, 0},
+      {"kind", "TEXT", true, none, 0},
+      {"label", "TEXT", false, none, 0},
+      {"payload", "TEXT", true, none, 0}}},
+};
+
+using SchemaTest = DatabaseTest;
+
+TEST_F(SchemaTest, FreshFileHasVersionTwoTheNineTablesAndTheStandardPreset) {
+  auto db = open();
+  waitFor(db->close());
+
+  Connection connection = Connection::open(file().string());
+  EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 2);
+  EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                             "name NOT LIKE 'sqlite_%'"),
+            9);
+  EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE type IN "
+                             "('view', 'trigger')"),
+            0);
+  for (const auto& [table, columns] : kExpectedTables) {
+    EXPECT_EQ(tableInfo(connection, table), columns) << "table " << table;
+  }
+  auto preset = connection.prepare(
+      "SELECT \"name\", \"bounds\", \"is_default\" FROM \"distribution_presets\"");
+  ASSERT_TRUE(preset.step());
+  EXPECT_EQ(preset.getText(0), "Standard");
+  EXPECT_EQ(preset.getText(1), "[0.92,0.81,0.67,0.5,0.3]");
+  EXPECT_EQ(preset.getInt64(2), 1);
+  EXPECT_FALSE(preset.step());
+}
+
+TEST_F(SchemaTest, SecondOpeningAddsNoSecondPresetAndSwitchesForeignKeysOn) {
+  waitFor(open()->close());
+  auto db = open();
+  EXPECT_EQ(waitFor(db->read([](ReadContext& c) {
+              return c.select<DistributionPreset>().size();
+            })),
+            1u);
+  EXPECT_EQ(waitFor(db->read([](ReadContext& c) {
+              auto s = c.connection().prepare("PRAGMA foreign_keys");
+              s.step();
+              return s.getInt64(0);
+            })),
+            1);
+}
+
+TEST_F(SchemaTest, VersionOneFileGainsAvatarSeedsAsLastColumn) {
+  {
+    Connection connection = Connection::open(file().string());
+    connection.exec(
+        "CREATE TABLE \"school_classes\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+        "\"name\" TEXT NOT NULL, \"start_year\" INTEGER NOT NULL, \"second_half_start\" "
+        "INTEGER NOT NULL, \"created_at\" INTEGER NOT NULL DEFAULT (0));"
+        "CREATE TABLE \"students\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+        "\"class_id\" INTEGER NOT NULL REFERENCES \"school_classes\" (\"id\") ON DELETE "
+        "CASCADE, \"first_name\" TEXT NOT NULL, \"last_name\" TEXT NOT NULL, \"picture\" TEXT "
+        "NULL, \"active\" INTEGER NOT NULL DEFAULT 1 CHECK (\"active\" IN (0, 1)), "
+        "\"deactivated_at\" INTEGER NULL);"
+        "INSERT INTO \"school_classes\" (\"name\", \"start_year\", \"second_half_start\") "
+        "VALUES ('7b', 2024, 0);"
+        "INSERT INTO \"students\" (\"class_id\", \"first_name\", \"last_name\") VALUES "
+        "(1, 'Ada', 'L'), (1, 'Bob', 'M'), (1, 'Cy', 'N');"
+        "PRAGMA user_version = 1;");
+  }
+  auto db = open();
+  auto students = waitFor(db->read([](ReadContext& c) { return c.select<Student>(); }));
+  waitFor(db->close());
+
+  ASSERT_EQ(students.size(), 3u);
+  std::regex seedForm("[0-9a-z]{6}");
+  for (const auto& student : students) {
+    EXPECT_TRUE(std::regex_match(student.avatarSeed, seedForm)) << student.avatarSeed;
+  }
+  EXPECT_NE(students[0].avatarSeed, students[1].avatarSeed);
+  Connection connection = Connection::open(file().string());
+  auto columns = tableInfo(connection, "students");
+  ASSERT_EQ(columns.size(), 8u);
+  EXPECT_EQ(columns.back(), (ColumnInfo{"avatar_seed", "TEXT", true, "''", 0}));
+  EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 2);
+}
+
+TEST_F(SchemaTest, FileOfANewerVersionKeepsItsVersion) {
+  waitFor(open()->close());
+  { Connection::open(file().string()).exec("PRAGMA user_version = 3"); }
+  waitFor(open()->close());
+  EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 3);
+}
+
+}  // namespace
+}  // namespace vidaroradi::data
