@@ -46,7 +46,8 @@ using Layout = GObjectPtr<PangoLayout>;
 
 void check(cairo_status_t status) {
   if (status != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error(std::string("Cannot write the PDF: ") + cairo_status_to_string(status));
+    throw std::runtime_error(std::string("Cannot write the PDF: ") +
+                             cairo_status_to_string(status));
   }
 }
 
@@ -128,9 +129,8 @@ class PageFlow {
     pango_layout_set_font_description(layout.get(), font.get());
     pango_layout_set_width(layout.get(), static_cast<int>(std::max(width, 1.0) * PANGO_SCALE));
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_alignment(layout.get(), alignment == ColumnAlignment::center
-                                                 ? PANGO_ALIGN_CENTER
-                                                 : PANGO_ALIGN_LEFT);
+    pango_layout_set_alignment(
+        layout.get(), alignment == ColumnAlignment::center ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
     pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
     return layout;
   }
@@ -225,8 +225,7 @@ class TableWriter {
     double contentHeight = 0;
     for (std::size_t i = 0; i < table_.columns.size(); ++i) {
       const std::string& text = i < texts.size() ? texts[i] : empty_;
-      row.cells.push_back(flow_.layout(text, table_.fontSize, header,
-                                       widths_[i] - 2 * cellPaddingX,
+      row.cells.push_back(flow_.layout(text, table_.fontSize, header, widths_[i] - 2 * cellPaddingX,
                                        table_.columns[i].alignment));
       contentHeight = std::max(contentHeight, PageFlow::height(row.cells.back().get()));
     }
@@ -295,8 +294,10 @@ class DocumentWriter {
 
   void write(const Space& space, std::size_t) {
     if (flow_.atTop()) return;
-    if (flow_.fits(space.height)) flow_.advance(space.height);
-    else flow_.advance(flow_.bottom() - flow_.y() + 1);  // the next block starts a page
+    if (flow_.fits(space.height))
+      flow_.advance(space.height);
+    else
+      flow_.advance(flow_.bottom() - flow_.y() + 1);  // the next block starts a page
   }
 
   void write(const Table& table, std::size_t) { TableWriter(flow_, table).write(); }
@@ -310,9 +311,9 @@ class DocumentWriter {
 std::vector<unsigned char> writePdf(const ReportDocument& document, const ReportFonts& fonts) {
   std::vector<unsigned char> bytes;
   const bool landscape = document.orientation == PageOrientation::landscape;
-  const Surface surface(cairo_pdf_surface_create_for_stream(
-      appendBytes, &bytes, landscape ? a4LongSide : a4ShortSide,
-      landscape ? a4ShortSide : a4LongSide));
+  const Surface surface(cairo_pdf_surface_create_for_stream(appendBytes, &bytes,
+                                                            landscape ? a4LongSide : a4ShortSide,
+                                                            landscape ? a4ShortSide : a4LongSide));
   check(cairo_surface_status(surface.get()));
   if (!document.title.empty()) {
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, document.title.c_str());

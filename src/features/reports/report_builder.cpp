@@ -73,8 +73,8 @@ std::string ReportBuilder::classLine() const {
          texts_->createdOn(l10n::formatDate(createdAt_));
 }
 
-std::string ReportBuilder::termGradeText(const data::Student& student,
-                                         const data::Subject& subject, domain::Term term) const {
+std::string ReportBuilder::termGradeText(const data::Student& student, const data::Subject& subject,
+                                         domain::Term term) const {
   const auto grade = gradebook_->effectiveTermGrade(student, subject, term);
   if (!grade) return noValue;
   const bool suggested = !gradebook_->termGrade(student, subject, term);
@@ -198,8 +198,7 @@ ReportDocument ReportBuilder::examResultsDocument(const data::Exam& exam) const 
                         {texts_->percentFromColumn(), 1, ColumnAlignment::center},
                         {texts_->pointsFromColumn(), 1, ColumnAlignment::center}};
     for (int grade = 1; grade <= 5 && grade <= static_cast<int>(key->bounds.size()); ++grade) {
-      keyTable.rows.push_back({number(grade),
-                               domain::formatPercent(key->bounds[grade - 1]) + " %",
+      keyTable.rows.push_back({number(grade), domain::formatPercent(key->bounds[grade - 1]) + " %",
                                domain::formatPoints(key->minPoints(grade))});
     }
     document.add(std::move(keyTable));
@@ -241,8 +240,7 @@ ReportDocument ReportBuilder::studentReportDocument(const data::Student& student
     for (const auto term : {domain::Term::midterm, domain::Term::finalTerm}) {
       if (!terms.empty()) terms += "    ";
       terms += termName(term) + ": " + termGradeText(student, subject, term) + " (" +
-               texts_->average() + " " + average(book.subjectAverage(student, subject, term)) +
-               ")";
+               texts_->average() + " " + average(book.subjectAverage(student, subject, term)) + ")";
     }
     document.add(text(std::move(terms)));
     document.add(Space{14});

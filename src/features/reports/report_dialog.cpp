@@ -55,9 +55,8 @@ Task<void> saveReport(ReportSources sources, ReportFunction report, domain::Term
                       std::string path) {
   auto rendering = renderReport(std::move(sources), std::move(report), term);
   auto pdf = std::make_shared<PdfBytes>(co_await rendering);
-  auto writing = runInBackground<void>([pdf, path] {
-    data::writeFileAtomically(path, std::string(pdf->begin(), pdf->end()));
-  });
+  auto writing = runInBackground<void>(
+      [pdf, path] { data::writeFileAtomically(path, std::string(pdf->begin(), pdf->end())); });
   co_await writing;
 }
 
@@ -135,7 +134,8 @@ class ReportDialog : public Gtk::Dialog {
   }
 
   domain::Term term() const {
-    if (termChoice_ && termChoice_->get_active_id() == domain::enumName(domain::Term::midterm).data()) {
+    if (termChoice_ &&
+        termChoice_->get_active_id() == domain::enumName(domain::Term::midterm).data()) {
       return domain::Term::midterm;
     }
     return domain::Term::finalTerm;
@@ -170,8 +170,8 @@ class ReportDialog : public Gtk::Dialog {
     const auto report = report_;
     const auto chosenTerm = term();
     if (!sources.fileChooser) {
-      auto failing =
-          app::runGuardedNow(toastView(), [] { throw std::runtime_error("Saving is not available"); });
+      auto failing = app::runGuardedNow(
+          toastView(), [] { throw std::runtime_error("Saving is not available"); });
       co_await failing;
       if (*alive && open()) setBusy(false);
       co_return;
@@ -191,8 +191,10 @@ class ReportDialog : public Gtk::Dialog {
         texts().pdfSaved());
     const bool saved = co_await saving;
     if (!*alive || !open()) co_return;
-    if (saved) close();
-    else setBusy(false);
+    if (saved)
+      close();
+    else
+      setBusy(false);
   }
 
   std::unique_ptr<app::ViewLifetime> origin_;

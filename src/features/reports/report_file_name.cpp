@@ -31,7 +31,8 @@ std::string reportFileName(std::span<const std::string> parts) {
       continue;
     }
     inWhiteSpace = false;
-    if (*codePoint < 0x80 && forbidden.find(static_cast<char>(*codePoint)) != std::string_view::npos) {
+    if (*codePoint < 0x80 &&
+        forbidden.find(static_cast<char>(*codePoint)) != std::string_view::npos) {
       name += '-';
     } else {
       name.append(joined, start, pos - start);

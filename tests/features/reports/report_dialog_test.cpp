@@ -1,7 +1,9 @@
 // The report dialog in the real application window, with the fake printer and file chooser.
 
-#include <gtest/gtest.h>
+#include "features/reports/report_dialog.h"
+
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/dialog.h>
 
@@ -11,7 +13,6 @@
 
 #include "app/views/toaster.h"
 #include "features/reports/pdf_reader.h"
-#include "features/reports/report_dialog.h"
 #include "features/reports/report_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_main_loop.h"
@@ -20,8 +21,8 @@
 namespace vidaroradi::testing::ui {
 namespace {
 
-using ::testing::HasSubstr;
 using features::ReportBuilder;
+using ::testing::HasSubstr;
 
 std::vector<unsigned char> readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,12 +65,15 @@ class ReportDialogTest : public ::testing::Test {
   // A dialog left open is closed, so that its flow ends with the test.
   void TearDown() override {
     for (auto* window : openDialogs(harness.window())) {
-      if (auto* dialog = dynamic_cast<Gtk::Dialog*>(window)) dialog->response(GTK_RESPONSE_DELETE_EVENT);
+      if (auto* dialog = dynamic_cast<Gtk::Dialog*>(window))
+        dialog->response(GTK_RESPONSE_DELETE_EVENT);
     }
     settle();
   }
 
-  bool buttonsEnabled() { return get("Drucken").get_sensitive() && get("Als PDF speichern").get_sensitive(); }
+  bool buttonsEnabled() {
+    return get("Drucken").get_sensitive() && get("Als PDF speichern").get_sensitive();
+  }
   void waitForToast() {
     ASSERT_TRUE(runMainLoopUntil([&] { return harness.toaster().showing(); }));
   }

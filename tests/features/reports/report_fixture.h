@@ -21,9 +21,8 @@ namespace vidaroradi::testing {
 class ReportClass {
  public:
   explicit ReportClass(std::string name = "7b") {
-    snapshot_.schoolClass = data::SchoolClass{1, std::move(name), 2024,
-                                              l10n::localDateTime(2025, 2, 1),
-                                              l10n::localDateTime(2024, 8, 1)};
+    snapshot_.schoolClass = data::SchoolClass{
+        1, std::move(name), 2024, l10n::localDateTime(2025, 2, 1), l10n::localDateTime(2024, 8, 1)};
   }
 
   std::int64_t student(std::string firstName, std::string lastName) {
@@ -65,8 +64,8 @@ class ReportClass {
   void grade(std::int64_t examId, std::int64_t studentId, const std::string& grade,
              std::optional<double> points = std::nullopt) {
     const auto parsed = domain::Grade::tryParse(grade).value();
-    snapshot_.gradeEntries.push_back({examId, studentId, domain::GradeState::graded,
-                                      parsed.value, parsed.tendency.offset(), points});
+    snapshot_.gradeEntries.push_back({examId, studentId, domain::GradeState::graded, parsed.value,
+                                      parsed.tendency.offset(), points});
   }
   void absent(std::int64_t examId, std::int64_t studentId) {
     snapshot_.gradeEntries.push_back(
@@ -93,8 +92,7 @@ class ReportClass {
   features::ReportBuilder builder(int averageDecimals = 1) const {
     return features::ReportBuilder(
         gradebook(), features::ReportFonts::inDirectory(data::assetsDirectory()),
-        l10n::lookupAppLocalizations("de"), averageDecimals,
-        l10n::localDateTime(2025, 3, 5, 10));
+        l10n::lookupAppLocalizations("de"), averageDecimals, l10n::localDateTime(2025, 3, 5, 10));
   }
 
  private:

@@ -19,10 +19,10 @@
 namespace vidaroradi::testing {
 namespace {
 
-using ::testing::HasSubstr;
-using ::testing::Not;
 using domain::Term;
 using features::ReportBuilder;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
@@ -92,9 +92,9 @@ TEST(ClassOverviewReport, CellsShowTermGradeWithAverage) {
 
   // Two decimals when the user chose them.
   const auto twoDecimals = fixture.rows.builder(2);
-  EXPECT_THAT(readPdf(twoDecimals.render(twoDecimals.classOverviewDocument(Term::finalTerm)))
-                  .flatText(),
-              HasSubstr("Muster, Max 2* (2,40) 3 (2,33)"));
+  EXPECT_THAT(
+      readPdf(twoDecimals.render(twoDecimals.classOverviewDocument(Term::finalTerm))).flatText(),
+      HasSubstr("Muster, Max 2* (2,40) 3 (2,33)"));
 }
 
 TEST(ClassOverviewReport, LongClassRepeatsHeaderRowOnEveryPage) {
@@ -132,9 +132,8 @@ struct ExamClass {
   std::int64_t art = rows.subject("Kunst");
   std::int64_t tests = rows.track(maths, "Klassenarbeiten", 2);
   std::int64_t direct = rows.exam(tests, "KA 1", l10n::localDateTime(2024, 11, 12));
-  std::int64_t byPoints =
-      rows.exam(tests, "KA 2", l10n::localDateTime(2025, 1, 20), 40.0,
-                data::Bounds{0.92, 0.81, 0.67, 0.5, 0.3});
+  std::int64_t byPoints = rows.exam(tests, "KA 2", l10n::localDateTime(2025, 1, 20), 40.0,
+                                    data::Bounds{0.92, 0.81, 0.67, 0.5, 0.3});
 
   ExamClass() {
     rows.grade(direct, anna, "2+");
@@ -158,8 +157,8 @@ TEST(ExamResultsReport, DirectExamHasNoPointsAndNoGradingKey) {
   const ExamClass fixture;
   const auto text = fixture.examText(fixture.direct);
   EXPECT_THAT(text, HasSubstr("Ergebnisliste KA 1"));
-  EXPECT_THAT(text, HasSubstr(
-                        "Mathe · Klassenarbeiten · 12.11.2024 · 7b · Schuljahr 24/25 · Erstellt "
+  EXPECT_THAT(text,
+              HasSubstr("Mathe · Klassenarbeiten · 12.11.2024 · 7b · Schuljahr 24/25 · Erstellt "
                         "am 05.03.2025"));
   EXPECT_THAT(text, HasSubstr("Schüler Note Adler, Anna 2+ Bauer, Ben Abwesend Clausen, Carla "
                               "Durchschnitt: 1,7"));
