@@ -16,6 +16,26 @@ namespace vidaroradi::l10n {
   X(dateColumn)                   \
   X(examColumn)                   \
   X(trackColumn)                  \
+  X(reportStudentColumn)          \
+  X(pointsColumn)                 \
+  X(absent)                       \
+  X(absentShort)                  \
+  X(average)                      \
+  X(gradeDistribution)            \
+  X(gradingKey)                   \
+  X(percentFromColumn)            \
+  X(pointsFromColumn)             \
+  X(schoolYear)                   \
+  X(midtermGrade)                 \
+  X(finalTermGrade)               \
+  X(suggestionFootnote)           \
+  X(reportDialogTitle)            \
+  X(reportDialogDescription)      \
+  X(print)                        \
+  X(saveAsPdf)                    \
+  X(pdfSaved)                     \
+  X(pdfDocument)                  \
+  X(overviewFileName)             \
   X(cancel)                       \
   X(deleteLabel)                  \
   X(save)                         \

@@ -35,6 +35,30 @@ std::string AppLocalizationsDe::gradeColumn() const { return "Note"; }
 std::string AppLocalizationsDe::dateColumn() const { return "Datum"; }
 std::string AppLocalizationsDe::examColumn() const { return "Prüfung"; }
 std::string AppLocalizationsDe::trackColumn() const { return "Bereich"; }
+std::string AppLocalizationsDe::reportStudentColumn() const { return "Schüler"; }
+std::string AppLocalizationsDe::pointsColumn() const { return "Punkte"; }
+std::string AppLocalizationsDe::absent() const { return "Abwesend"; }
+std::string AppLocalizationsDe::absentShort() const { return "abw."; }
+std::string AppLocalizationsDe::average() const { return "Durchschnitt"; }
+std::string AppLocalizationsDe::gradeDistribution() const { return "Notenverteilung"; }
+std::string AppLocalizationsDe::gradingKey() const { return "Notenschlüssel"; }
+std::string AppLocalizationsDe::percentFromColumn() const { return "ab %"; }
+std::string AppLocalizationsDe::pointsFromColumn() const { return "ab Punkte"; }
+std::string AppLocalizationsDe::schoolYear() const { return "Schuljahr"; }
+std::string AppLocalizationsDe::midtermGrade() const { return "Halbjahresnote"; }
+std::string AppLocalizationsDe::finalTermGrade() const { return "Jahresnote"; }
+std::string AppLocalizationsDe::suggestionFootnote() const {
+  return "* Vorschlag aus dem Durchschnitt, nicht festgelegt.";
+}
+std::string AppLocalizationsDe::reportDialogTitle() const { return "Bericht"; }
+std::string AppLocalizationsDe::reportDialogDescription() const {
+  return "Den Bericht drucken oder als PDF-Datei speichern.";
+}
+std::string AppLocalizationsDe::print() const { return "Drucken"; }
+std::string AppLocalizationsDe::saveAsPdf() const { return "Als PDF speichern"; }
+std::string AppLocalizationsDe::pdfSaved() const { return "PDF gespeichert"; }
+std::string AppLocalizationsDe::pdfDocument() const { return "PDF-Dokument"; }
+std::string AppLocalizationsDe::overviewFileName() const { return "Übersicht"; }
 std::string AppLocalizationsDe::cancel() const { return "Abbrechen"; }
 std::string AppLocalizationsDe::deleteLabel() const { return "Löschen"; }
 std::string AppLocalizationsDe::save() const { return "Speichern"; }

@@ -1,0 +1,62 @@
+#pragma once
+
+// The three reports of a class: the class overview, the result list of an exam and the grade
+// overview of a student, each laid out from the class's gradebook and written as a PDF.
+
+#include <vector>
+
+#include "data/async/task.h"
+#include "data/gradebook.h"
+#include "domain/date_time.h"
+#include "domain/enums.h"
+#include "features/reports/report_document.h"
+#include "features/reports/report_fonts.h"
+#include "l10n/app_localizations.h"
+
+namespace vidaroradi::features {
+
+using PdfBytes = std::vector<unsigned char>;
+
+class ReportBuilder {
+ public:
+  // The gradebook must not be null. `createdAt` is the date every report shows (now by
+  // default). The catalogue must outlive the builder and the renderings it starts.
+  ReportBuilder(data::GradebookRef gradebook, ReportFonts fonts,
+                const l10n::AppLocalizations& texts, int averageDecimals,
+                domain::DateTime createdAt = now());
+
+  // The PDFs, rendered on a background thread.
+  Task<PdfBytes> classOverview(domain::Term term) const;
+  Task<PdfBytes> examResults(const data::Exam& exam) const;
+  Task<PdfBytes> studentReport(const data::Student& student) const;
+
+  // The same laid out as documents, and rendered on the calling thread.
+  ReportDocument classOverviewDocument(domain::Term term) const;
+  ReportDocument examResultsDocument(const data::Exam& exam) const;
+  ReportDocument studentReportDocument(const data::Student& student) const;
+  PdfBytes render(const ReportDocument& document) const;
+
+  static domain::DateTime now();
+
+ private:
+  Task<PdfBytes> renderInBackground(ReportDocument document) const;
+
+  // "7b · Schuljahr 24/25 · Erstellt am 05.03.2025"
+  std::string classLine() const;
+  // The term grade shown for a student: "–", "3" (stored) or "3*" (suggested).
+  std::string termGradeText(const data::Student& student, const data::Subject& subject,
+                            domain::Term term) const;
+  std::string termName(domain::Term term) const;
+  std::string average(std::optional<double> value) const;
+  static std::string studentName(const data::Student& student);
+  void addHeader(ReportDocument& document, std::string title, std::string subtitle) const;
+  void addFootnote(ReportDocument& document) const;
+
+  data::GradebookRef gradebook_;
+  ReportFonts fonts_;
+  const l10n::AppLocalizations* texts_;
+  int averageDecimals_;
+  domain::DateTime createdAt_;
+};
+
+}  // namespace vidaroradi::features

@@ -1,0 +1,44 @@
+#pragma once
+
+// The report dialog: the one place from which reports are printed or saved as PDF files.
+
+#include <gtkmm/widget.h>
+
+#include <functional>
+#include <string>
+
+#include "app/platform_services.h"
+#include "data/async/task.h"
+#include "data/gradebook.h"
+#include "domain/enums.h"
+#include "features/reports/report_builder.h"
+
+namespace vidaroradi::features {
+
+// A report: the PDF of one report of the builder's class for the chosen term (which the
+// exam and student reports ignore).
+using ReportFunction = std::function<Task<PdfBytes>(const ReportBuilder&, domain::Term)>;
+
+// What the dialog reads and uses besides the report. Every rendering reads the class's
+// gradebook afresh: `readGradebook` gives its current value (null once the class is gone),
+// `averageDecimals` the user's setting.
+struct ReportSources {
+  std::function<Task<data::GradebookRef>()> readGradebook;
+  std::function<int()> averageDecimals;
+  app::Printing* printing = nullptr;
+  app::FileChooser* fileChooser = nullptr;
+};
+
+// Opens the modal report dialog over the view's window and finishes when it is closed.
+// "Drucken" hands the rendered PDF to the print service under the file name as job name
+// and keeps the dialog open; "Als PDF speichern" asks for a path (the file name + ".pdf"
+// suggested), renders, writes the file, shows "PDF gespeichert" and closes the dialog. Both
+// buttons are disabled while either runs; failures become the error toast. `fileName` has
+// no extension; `askTerm` offers the choice of half-year and year grades (year preselected).
+Task<void> showReportDialog(Gtk::Widget& view, ReportSources sources, ReportFunction report,
+                            std::string fileName, bool askTerm = false);
+
+// The path to save to: ".pdf" is appended unless the path already ends in it, in any case.
+std::string withPdfExtension(std::string path);
+
+}  // namespace vidaroradi::features
