@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/database/json_text.h"
+#include "data/database/row_json.h"
+
 namespace vidaroradi::data {
 
 namespace {
@@ -131,11 +134,17 @@ void insertAll(WriteContext& context, const std::vector<Row>& rows) {
 
 // ---- JSON --------------------------------------------------------------------------------
 
+// ,"key":[row,row,…]
 template <class Row>
-Json arrayOf(const std::vector<Row>& rows) {
-  Json array = Json::array();
-  for (const Row& row : rows) array.push_back(row.toJson());
-  return array;
+void appendRows(std::string& out, std::string_view key, const std::vector<Row>& rows) {
+  out += ",\"";
+  out += key;
+  out += "\":[";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) out += ',';
+    appendJson(out, rows[i]);
+  }
+  out += ']';
 }
 
 const Json& member(const Json& object, const char* key) {
@@ -158,6 +167,229 @@ std::vector<Row> rowsOf(const Json& object, const char* key) {
   for (const Json& item : array) rows.push_back(Row::fromJson(item));
   return rows;
 }
+
+// The whole document as one tree: every layout the format allows, format 1, and the errors.
+ClassSnapshot decodeTree(std::string_view text) {
+  Json json = Json::parse(text);
+  if (!json.is_object()) throw std::runtime_error("Checkpoint payload is not a JSON object");
+  const Json& format = member(json, "format");
+  if (!format.is_number_integer()) {
+    throw std::runtime_error("Checkpoint payload has no integer format");
+  }
+  const auto version = format.get<std::int64_t>();
+  if (version > ClassSnapshot::currentFormat) {
+    throw UnsupportedCheckpointFormat("Unknown checkpoint format " + std::to_string(version));
+  }
+  if (version == 1) {
+    // Written before students had avatar seeds.
+    auto students = json.find("students");
+    if (students != json.end() && students->is_array()) {
+      for (Json& student : *students) {
+        if (student.is_object()) student["avatarSeed"] = newAvatarSeed();
+      }
+    }
+  }
+  ClassSnapshot snapshot;
+  snapshot.schoolClass = SchoolClass::fromJson(member(json, "class"));
+  snapshot.students = rowsOf<Student>(json, "students");
+  snapshot.subjects = rowsOf<Subject>(json, "subjects");
+  snapshot.tracks = rowsOf<Track>(json, "tracks");
+  snapshot.exams = rowsOf<Exam>(json, "exams");
+  snapshot.gradeEntries = rowsOf<GradeEntry>(json, "gradeEntries");
+  snapshot.termGrades = rowsOf<TermGrade>(json, "termGrades");
+  return snapshot;
+}
+
+// ---- Decoding without the whole tree -----------------------------------------------------
+
+// Thrown inside the fast decoder for anything it leaves to the tree decoder.
+struct NotPlain {};
+
+// Reads a payload as encode() writes it ("format" 2 first, then the seven known keys once
+// each) with the library's event parser, turning each row into its value right away
+// instead of holding a tree of the whole document. Anything else (other formats, unknown
+// shapes, errors of any kind) throws NotPlain and is decoded the slow way, which then gives
+// the usual result or error.
+class PlainDecoder {
+ public:
+  using Integer = Json::number_integer_t;
+  using Unsigned = Json::number_unsigned_t;
+  using Float = Json::number_float_t;
+
+  ClassSnapshot snapshot;
+
+  // The whole top object was read.
+  bool complete() const { return complete_; }
+
+  bool null() { return value(Json(nullptr)); }
+  bool boolean(bool v) { return value(Json(v)); }
+  bool number_integer(Integer v) {
+    if (atFormat()) return format(v);
+    return value(Json(v));
+  }
+  bool number_unsigned(Unsigned v) {
+    if (atFormat()) {
+      if (v > static_cast<Unsigned>(ClassSnapshot::currentFormat)) throw NotPlain{};
+      return format(static_cast<Integer>(v));
+    }
+    return value(Json(v));
+  }
+  bool number_float(Float v, const std::string&) { return value(Json(v)); }
+  bool string(std::string& v) { return value(Json(std::move(v))); }
+  bool binary(Json::binary_t&) { throw NotPlain{}; }
+
+  bool start_object(std::size_t) {
+    if (depth_ == 0) {
+      depth_ = 1;
+      return true;
+    }
+    return open(Json::object());
+  }
+  bool end_object() {
+    if (!stack_.empty()) return close();
+    if (seen_ != kAll) throw NotPlain{};
+    depth_ = 0;
+    complete_ = true;
+    return true;
+  }
+  bool start_array(std::size_t) {
+    if (depth_ == 0) throw NotPlain{};
+    if (depth_ == 1 && stack_.empty()) {
+      if (!isRowList(section_)) throw NotPlain{};
+      depth_ = 2;
+      return true;
+    }
+    return open(Json::array());
+  }
+  bool end_array() {
+    if (depth_ == 2 && stack_.empty()) {
+      depth_ = 1;
+      return true;
+    }
+    return close();
+  }
+  bool key(std::string& name) {
+    if (depth_ == 1 && stack_.empty()) {
+      section_ = sectionOf(name);
+      if (section_ != Section::format && !formatSeen_) throw NotPlain{};
+      if (section_ != Section::other) {
+        const unsigned bit = 1u << static_cast<unsigned>(section_);
+        if (seen_ & bit) throw NotPlain{};  // the tree keeps the last of duplicate keys
+        seen_ |= bit;
+      }
+      return true;
+    }
+    Json& object = *stack_.back();
+    pending_ = &object[name];  // as the tree parser does: a repeated key overwrites
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    throw NotPlain{};
+  }
+
+ private:
+  enum class Section : unsigned {
+    format, schoolClass, students, subjects, tracks, exams, gradeEntries, termGrades, other
+  };
+  static constexpr unsigned kAll = (1u << 8) - 1;
+
+  static Section sectionOf(std::string_view name) {
+    if (name == "format") return Section::format;
+    if (name == "class") return Section::schoolClass;
+    if (name == "students") return Section::students;
+    if (name == "subjects") return Section::subjects;
+    if (name == "tracks") return Section::tracks;
+    if (name == "exams") return Section::exams;
+    if (name == "gradeEntries") return Section::gradeEntries;
+    if (name == "termGrades") return Section::termGrades;
+    return Section::other;
+  }
+  static bool isRowList(Section section) {
+    return section != Section::format && section != Section::schoolClass &&
+           section != Section::other;
+  }
+
+  bool atFormat() const { return depth_ == 1 && stack_.empty() && section_ == Section::format; }
+
+  bool format(Integer version) {
+    if (version != ClassSnapshot::currentFormat) throw NotPlain{};
+    formatSeen_ = true;
+    return true;
+  }
+
+  // A value inside a row (or a whole row, or a value of an unknown key).
+  bool value(Json&& v) {
+    if (depth_ == 0) throw NotPlain{};
+    if (stack_.empty()) {
+      if (depth_ == 1 && section_ != Section::other) throw NotPlain{};
+      if (depth_ == 1) return true;  // an unknown key's scalar: ignored like the tree does
+      row_ = std::move(v);
+      finishRow();
+      return true;
+    }
+    place(std::move(v));
+    return true;
+  }
+
+  bool open(Json&& container) {
+    if (stack_.empty()) {
+      if (depth_ == 1 && section_ != Section::schoolClass && section_ != Section::other) {
+        throw NotPlain{};
+      }
+      // Reused from row to row: clearing keeps the object's storage.
+      if (container.is_object() && row_.is_object()) {
+        row_.clear();
+      } else {
+        row_ = std::move(container);
+      }
+      stack_.push_back(&row_);
+      return true;
+    }
+    stack_.push_back(place(std::move(container)));
+    return true;
+  }
+
+  bool close() {
+    stack_.pop_back();
+    if (stack_.empty()) finishRow();
+    return true;
+  }
+
+  Json* place(Json&& v) {
+    Json& parent = *stack_.back();
+    if (parent.is_array()) {
+      parent.push_back(std::move(v));
+      return &parent.back();
+    }
+    *pending_ = std::move(v);
+    return pending_;
+  }
+
+  void finishRow() {
+    switch (section_) {
+      case Section::schoolClass: snapshot.schoolClass = SchoolClass::fromJson(row_); break;
+      case Section::students: snapshot.students.push_back(Student::fromJson(row_)); break;
+      case Section::subjects: snapshot.subjects.push_back(Subject::fromJson(row_)); break;
+      case Section::tracks: snapshot.tracks.push_back(Track::fromJson(row_)); break;
+      case Section::exams: snapshot.exams.push_back(Exam::fromJson(row_)); break;
+      case Section::gradeEntries:
+        snapshot.gradeEntries.push_back(GradeEntry::fromJson(row_));
+        break;
+      case Section::termGrades: snapshot.termGrades.push_back(TermGrade::fromJson(row_)); break;
+      case Section::format:
+      case Section::other: break;
+    }
+  }
+
+  int depth_ = 0;  // 0 outside, 1 in the top object, 2 in a list of rows
+  bool complete_ = false;
+  Section section_ = Section::other;
+  unsigned seen_ = 0;
+  bool formatSeen_ = false;
+  Json row_;
+  std::vector<Json*> stack_;  // the open containers of the current row
+  Json* pending_ = nullptr;   // where the next value of the innermost object goes
+};
 
 }  // namespace
 
@@ -189,47 +421,35 @@ Task<ClassSnapshot> ClassSnapshot::capture(AppDatabase& database, std::int64_t c
 }
 
 std::string ClassSnapshot::encode() const {
-  Json json = Json::object();
-  json["format"] = currentFormat;
-  json["class"] = schoolClass.toJson();
-  json["students"] = arrayOf(students);
-  json["subjects"] = arrayOf(subjects);
-  json["tracks"] = arrayOf(tracks);
-  json["exams"] = arrayOf(exams);
-  json["gradeEntries"] = arrayOf(gradeEntries);
-  json["termGrades"] = arrayOf(termGrades);
-  return json.dump();
+  std::string out;
+  // About 90 characters per grade entry and term grade, more for the other rows.
+  out.reserve(256 + 96 * (gradeEntries.size() + termGrades.size()) +
+              256 * (students.size() + subjects.size() + tracks.size() + exams.size()));
+  out += "{\"format\":";
+  json_text::appendNumber(out, std::int64_t{currentFormat});
+  out += ",\"class\":";
+  appendJson(out, schoolClass);
+  appendRows(out, "students", students);
+  appendRows(out, "subjects", subjects);
+  appendRows(out, "tracks", tracks);
+  appendRows(out, "exams", exams);
+  appendRows(out, "gradeEntries", gradeEntries);
+  appendRows(out, "termGrades", termGrades);
+  out += '}';
+  return out;
 }
 
 ClassSnapshot ClassSnapshot::decode(std::string_view text) {
-  Json json = Json::parse(text);
-  if (!json.is_object()) throw std::runtime_error("Checkpoint payload is not a JSON object");
-  const Json& format = member(json, "format");
-  if (!format.is_number_integer()) {
-    throw std::runtime_error("Checkpoint payload has no integer format");
-  }
-  const auto version = format.get<std::int64_t>();
-  if (version > currentFormat) {
-    throw UnsupportedCheckpointFormat("Unknown checkpoint format " + std::to_string(version));
-  }
-  if (version == 1) {
-    // Written before students had avatar seeds.
-    auto students = json.find("students");
-    if (students != json.end() && students->is_array()) {
-      for (Json& student : *students) {
-        if (student.is_object()) student["avatarSeed"] = newAvatarSeed();
-      }
+  try {
+    PlainDecoder decoder;
+    if (Json::sax_parse(text, &decoder) && decoder.complete()) {
+      return std::move(decoder.snapshot);
     }
+  } catch (const NotPlain&) {
+  } catch (const std::exception&) {
   }
-  ClassSnapshot snapshot;
-  snapshot.schoolClass = SchoolClass::fromJson(member(json, "class"));
-  snapshot.students = rowsOf<Student>(json, "students");
-  snapshot.subjects = rowsOf<Subject>(json, "subjects");
-  snapshot.tracks = rowsOf<Track>(json, "tracks");
-  snapshot.exams = rowsOf<Exam>(json, "exams");
-  snapshot.gradeEntries = rowsOf<GradeEntry>(json, "gradeEntries");
-  snapshot.termGrades = rowsOf<TermGrade>(json, "termGrades");
-  return snapshot;
+  // Not as encode() writes it: the tree decoder gives the result or the error.
+  return decodeTree(text);
 }
 
 void ClassSnapshot::insertInto(WriteContext& context) const {

@@ -9,6 +9,9 @@
 #include <system_error>
 #include <tuple>
 
+#include "data/database/json_text.h"
+#include "data/database/row_json.h"
+
 namespace vidaroradi::data {
 
 namespace {
@@ -46,6 +49,9 @@ struct Value<I> {
   }
   static SqlValue toSql(I value) { return static_cast<std::int64_t>(value); }
   static Json toJson(I value) { return value; }
+  static void appendJson(std::string& out, I value) {
+    json_text::appendNumber(out, static_cast<std::int64_t>(value));
+  }
   static I fromJson(const Json& json, std::string_view field) {
     if (json.is_number_integer()) return static_cast<I>(json.get<std::int64_t>());
     if (json.is_number_float()) {
@@ -63,6 +69,7 @@ struct Value<double> {
   }
   static SqlValue toSql(double value) { return value; }
   static Json toJson(double value) { return value; }
+  static void appendJson(std::string& out, double value) { json_text::appendNumber(out, value); }
   static double fromJson(const Json& json, std::string_view field) {
     if (!json.is_number()) badJson(field, "expected a number, got " + json.dump());
     return json.get<double>();
@@ -76,6 +83,7 @@ struct Value<bool> {
   }
   static SqlValue toSql(bool value) { return std::int64_t{value ? 1 : 0}; }
   static Json toJson(bool value) { return value; }
+  static void appendJson(std::string& out, bool value) { json_text::appendBool(out, value); }
   static bool fromJson(const Json& json, std::string_view field) {
     if (!json.is_boolean()) badJson(field, "expected true or false, got " + json.dump());
     return json.get<bool>();
@@ -90,6 +98,9 @@ struct Value<std::string> {
   }
   static SqlValue toSql(const std::string& value) { return value; }
   static Json toJson(const std::string& value) { return value; }
+  static void appendJson(std::string& out, const std::string& value) {
+    json_text::appendString(out, value);
+  }
   static std::string fromJson(const Json& json, std::string_view field) {
     if (!json.is_string()) badJson(field, "expected a text, got " + json.dump());
     return json.get<std::string>();
@@ -104,6 +115,9 @@ struct Value<DateTime> {
   // Whole seconds: the fraction is cut towards minus infinity.
   static SqlValue toSql(DateTime value) { return value.seconds(); }
   static Json toJson(DateTime value) { return value.milliseconds(); }
+  static void appendJson(std::string& out, DateTime value) {
+    json_text::appendNumber(out, std::int64_t{value.milliseconds()});
+  }
   static DateTime fromJson(const Json& json, std::string_view field) {
     try {
       return dateTimeFromJson(json);
@@ -127,6 +141,9 @@ struct Value<E> {
   }
   static SqlValue toSql(E value) { return std::string(domain::enumName(value)); }
   static Json toJson(E value) { return std::string(domain::enumName(value)); }
+  static void appendJson(std::string& out, E value) {
+    json_text::appendString(out, domain::enumName(value));
+  }
   static E fromJson(const Json& json, std::string_view field) {
     if (json.is_string()) {
       if (auto value = domain::enumFromName<E>(json.get<std::string>())) return *value;
@@ -150,6 +167,14 @@ struct Value<Bounds> {
   }
   static SqlValue toSql(const Bounds& value) { return BoundsConverter::toText(value); }
   static Json toJson(const Bounds& value) { return Json(value); }
+  static void appendJson(std::string& out, const Bounds& value) {
+    out += '[';
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (i > 0) out += ',';
+      json_text::appendNumber(out, value[i]);
+    }
+    out += ']';
+  }
   static Bounds fromJson(const Json& json, std::string_view field) {
     try {
       return BoundsConverter::fromJson(json);
@@ -172,6 +197,13 @@ struct Value<std::optional<U>> {
   }
   static Json toJson(const std::optional<U>& value) {
     return value ? Value<U>::toJson(*value) : Json(nullptr);
+  }
+  static void appendJson(std::string& out, const std::optional<U>& value) {
+    if (value) {
+      Value<U>::appendJson(out, *value);
+    } else {
+      json_text::appendNull(out);
+    }
   }
   static std::optional<U> fromJson(const Json& json, std::string_view field) {
     if (json.is_null()) return std::nullopt;
@@ -408,6 +440,27 @@ Json rowToJson(const Row& row) {
   return json;
 }
 
+// The text of rowToJson(row).dump(), written directly.
+template <class Row>
+void rowAppendJson(const Row& row, std::string& out) {
+  char separator = '{';
+  std::apply(
+      [&](const auto&... c) {
+        auto appendOne = [&](const auto& column) {
+          out += separator;
+          separator = ',';
+          out += '"';
+          out += column.schema.field;  // field names are plain ASCII identifiers
+          out += "\":";
+          Value<std::remove_cvref_t<decltype(row.*(column.row))>>::appendJson(out,
+                                                                              row.*(column.row));
+        };
+        (appendOne(c), ...);
+      },
+      Columns<Row>::all);
+  out += '}';
+}
+
 template <class Row>
 Row rowFromJson(const Json& json) {
   if (!json.is_object()) {
@@ -474,6 +527,7 @@ std::string quoted(std::string_view identifier) {
   }                                                                                \
   Row Row::fromJson(const Json& json) { return rowFromJson<Row>(json); }           \
   Json Row::toJson() const { return rowToJson(*this); }                            \
+  void appendJson(std::string& out, const Row& row) { rowAppendJson(row, out); }   \
   std::vector<ColumnValue> insertColumns(const Patch& patch) {                     \
     return patchColumns(patch, true);                                              \
   }                                                                                \
