@@ -130,6 +130,10 @@ Connection openKeyedConnection(const std::string& file, const std::optional<std:
   // FULL does not flush the directory after the journal is deleted; EXTRA does, so a
   // committed change survives a power loss.
   connection.exec("PRAGMA synchronous = EXTRA");
+  // 16 MiB of page cache (the default is 2 MiB), taken only as pages are used: restoring a
+  // large class changes more pages than 2 MiB hold, and spilling them to the file before the
+  // commit costs two more syncs of the journal.
+  connection.exec("PRAGMA cache_size = -16384");
   return connection;
 }
 
