@@ -1,6 +1,7 @@
 #include "data/checkpoints/class_snapshot.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "data/database/json_text.h"
@@ -200,196 +201,39 @@ ClassSnapshot decodeTree(std::string_view text) {
   return snapshot;
 }
 
-// ---- Decoding without the whole tree -----------------------------------------------------
+// ,"key":[row,row,…] as appendRows writes it.
+template <class Row>
+bool readRows(std::string_view& in, std::string_view key, std::vector<Row>& rows) {
+  if (!json_text::readLiteral(in, ",\"") || !json_text::readLiteral(in, key) ||
+      !json_text::readLiteral(in, "\":[")) {
+    return false;
+  }
+  if (json_text::readLiteral(in, "]")) return true;
+  while (true) {
+    Row row;
+    if (!readCompactJson(in, row)) return false;
+    rows.push_back(std::move(row));
+    if (json_text::readLiteral(in, "]")) return true;
+    if (!json_text::readLiteral(in, ",")) return false;
+  }
+}
 
-// Thrown inside the fast decoder for anything it leaves to the tree decoder.
-struct NotPlain {};
-
-// Reads a payload as encode() writes it ("format" 2 first, then the seven known keys once
-// each) with the library's event parser, turning each row into its value right away
-// instead of holding a tree of the whole document. Anything else (other formats, unknown
-// shapes, errors of any kind) throws NotPlain and is decoded the slow way, which then gives
-// the usual result or error.
-class PlainDecoder {
- public:
-  using Integer = Json::number_integer_t;
-  using Unsigned = Json::number_unsigned_t;
-  using Float = Json::number_float_t;
-
+// The text exactly as encode() writes it, read without the library's tree; none for anything
+// else (other formats, layouts or forms of values, and every error).
+std::optional<ClassSnapshot> decodeCompact(std::string_view in) {
   ClassSnapshot snapshot;
-
-  // The whole top object was read.
-  bool complete() const { return complete_; }
-
-  bool null() { return value(Json(nullptr)); }
-  bool boolean(bool v) { return value(Json(v)); }
-  bool number_integer(Integer v) {
-    if (atFormat()) return format(v);
-    return value(Json(v));
+  const std::string head =
+      "{\"format\":" + std::to_string(ClassSnapshot::currentFormat) + ",\"class\":";
+  if (!json_text::readLiteral(in, head) || !readCompactJson(in, snapshot.schoolClass) ||
+      !readRows(in, "students", snapshot.students) ||
+      !readRows(in, "subjects", snapshot.subjects) ||
+      !readRows(in, "tracks", snapshot.tracks) || !readRows(in, "exams", snapshot.exams) ||
+      !readRows(in, "gradeEntries", snapshot.gradeEntries) ||
+      !readRows(in, "termGrades", snapshot.termGrades) || in != "}") {
+    return std::nullopt;
   }
-  bool number_unsigned(Unsigned v) {
-    if (atFormat()) {
-      if (v > static_cast<Unsigned>(ClassSnapshot::currentFormat)) throw NotPlain{};
-      return format(static_cast<Integer>(v));
-    }
-    return value(Json(v));
-  }
-  bool number_float(Float v, const std::string&) { return value(Json(v)); }
-  bool string(std::string& v) { return value(Json(std::move(v))); }
-  bool binary(Json::binary_t&) { throw NotPlain{}; }
-
-  bool start_object(std::size_t) {
-    if (depth_ == 0) {
-      depth_ = 1;
-      return true;
-    }
-    return open(Json::object());
-  }
-  bool end_object() {
-    if (!stack_.empty()) return close();
-    if (seen_ != kAll) throw NotPlain{};
-    depth_ = 0;
-    complete_ = true;
-    return true;
-  }
-  bool start_array(std::size_t) {
-    if (depth_ == 0) throw NotPlain{};
-    if (depth_ == 1 && stack_.empty()) {
-      if (!isRowList(section_)) throw NotPlain{};
-      depth_ = 2;
-      return true;
-    }
-    return open(Json::array());
-  }
-  bool end_array() {
-    if (depth_ == 2 && stack_.empty()) {
-      depth_ = 1;
-      return true;
-    }
-    return close();
-  }
-  bool key(std::string& name) {
-    if (depth_ == 1 && stack_.empty()) {
-      section_ = sectionOf(name);
-      if (section_ != Section::format && !formatSeen_) throw NotPlain{};
-      if (section_ != Section::other) {
-        const unsigned bit = 1u << static_cast<unsigned>(section_);
-        if (seen_ & bit) throw NotPlain{};  // the tree keeps the last of duplicate keys
-        seen_ |= bit;
-      }
-      return true;
-    }
-    Json& object = *stack_.back();
-    pending_ = &object[name];  // as the tree parser does: a repeated key overwrites
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
-    throw NotPlain{};
-  }
-
- private:
-  enum class Section : unsigned {
-    format, schoolClass, students, subjects, tracks, exams, gradeEntries, termGrades, other
-  };
-  static constexpr unsigned kAll = (1u << 8) - 1;
-
-  static Section sectionOf(std::string_view name) {
-    if (name == "format") return Section::format;
-    if (name == "class") return Section::schoolClass;
-    if (name == "students") return Section::students;
-    if (name == "subjects") return Section::subjects;
-    if (name == "tracks") return Section::tracks;
-    if (name == "exams") return Section::exams;
-    if (name == "gradeEntries") return Section::gradeEntries;
-    if (name == "termGrades") return Section::termGrades;
-    return Section::other;
-  }
-  static bool isRowList(Section section) {
-    return section != Section::format && section != Section::schoolClass &&
-           section != Section::other;
-  }
-
-  bool atFormat() const { return depth_ == 1 && stack_.empty() && section_ == Section::format; }
-
-  bool format(Integer version) {
-    if (version != ClassSnapshot::currentFormat) throw NotPlain{};
-    formatSeen_ = true;
-    return true;
-  }
-
-  // A value inside a row (or a whole row, or a value of an unknown key).
-  bool value(Json&& v) {
-    if (depth_ == 0) throw NotPlain{};
-    if (stack_.empty()) {
-      if (depth_ == 1 && section_ != Section::other) throw NotPlain{};
-      if (depth_ == 1) return true;  // an unknown key's scalar: ignored like the tree does
-      row_ = std::move(v);
-      finishRow();
-      return true;
-    }
-    place(std::move(v));
-    return true;
-  }
-
-  bool open(Json&& container) {
-    if (stack_.empty()) {
-      if (depth_ == 1 && section_ != Section::schoolClass && section_ != Section::other) {
-        throw NotPlain{};
-      }
-      // Reused from row to row: clearing keeps the object's storage.
-      if (container.is_object() && row_.is_object()) {
-        row_.clear();
-      } else {
-        row_ = std::move(container);
-      }
-      stack_.push_back(&row_);
-      return true;
-    }
-    stack_.push_back(place(std::move(container)));
-    return true;
-  }
-
-  bool close() {
-    stack_.pop_back();
-    if (stack_.empty()) finishRow();
-    return true;
-  }
-
-  Json* place(Json&& v) {
-    Json& parent = *stack_.back();
-    if (parent.is_array()) {
-      parent.push_back(std::move(v));
-      return &parent.back();
-    }
-    *pending_ = std::move(v);
-    return pending_;
-  }
-
-  void finishRow() {
-    switch (section_) {
-      case Section::schoolClass: snapshot.schoolClass = SchoolClass::fromJson(row_); break;
-      case Section::students: snapshot.students.push_back(Student::fromJson(row_)); break;
-      case Section::subjects: snapshot.subjects.push_back(Subject::fromJson(row_)); break;
-      case Section::tracks: snapshot.tracks.push_back(Track::fromJson(row_)); break;
-      case Section::exams: snapshot.exams.push_back(Exam::fromJson(row_)); break;
-      case Section::gradeEntries:
-        snapshot.gradeEntries.push_back(GradeEntry::fromJson(row_));
-        break;
-      case Section::termGrades: snapshot.termGrades.push_back(TermGrade::fromJson(row_)); break;
-      case Section::format:
-      case Section::other: break;
-    }
-  }
-
-  int depth_ = 0;  // 0 outside, 1 in the top object, 2 in a list of rows
-  bool complete_ = false;
-  Section section_ = Section::other;
-  unsigned seen_ = 0;
-  bool formatSeen_ = false;
-  Json row_;
-  std::vector<Json*> stack_;  // the open containers of the current row
-  Json* pending_ = nullptr;   // where the next value of the innermost object goes
-};
+  return snapshot;
+}
 
 }  // namespace
 
@@ -440,15 +284,8 @@ std::string ClassSnapshot::encode() const {
 }
 
 ClassSnapshot ClassSnapshot::decode(std::string_view text) {
-  try {
-    PlainDecoder decoder;
-    if (Json::sax_parse(text, &decoder) && decoder.complete()) {
-      return std::move(decoder.snapshot);
-    }
-  } catch (const NotPlain&) {
-  } catch (const std::exception&) {
-  }
-  // Not as encode() writes it: the tree decoder gives the result or the error.
+  if (auto snapshot = decodeCompact(text)) return std::move(*snapshot);
+  // Not as encode() writes it: the library's tree gives the result or the error.
   return decodeTree(text);
 }
 

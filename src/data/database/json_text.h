@@ -1,8 +1,8 @@
 #pragma once
 
 // Writing JSON text straight into a string, character for character as the JSON library's
-// compact dump() writes the same values: callers that write large documents (class
-// snapshots) skip building the library's value tree.
+// compact dump() writes the same values, and reading such text back: callers that write
+// and read large documents (class snapshots) skip building the library's value tree.
 
 #include <cstdint>
 #include <string>
@@ -23,5 +23,19 @@ void appendNumber(std::string& out, std::int64_t value);
 
 inline void appendNull(std::string& out) { out += "null"; }
 inline void appendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
+
+// Readers of one value at the start of `in`, without white space. Each takes only text of
+// which the library reads the same value, and then moves `in` past it; for anything else
+// (which may still be valid JSON, such as 2.0 where an integer is expected) it returns false
+// and leaves the document to the library.
+
+// Takes exactly `expected`.
+bool readLiteral(std::string_view& in, std::string_view expected);
+// An integer in int64 range, without fraction or exponent.
+bool readInteger(std::string_view& in, std::int64_t& out);
+// Any number: integers as the library converts them, others correctly rounded.
+bool readNumber(std::string_view& in, double& out);
+// A quoted string with its escapes, valid UTF-8 without control characters.
+bool readString(std::string_view& in, std::string& out);
 
 }  // namespace vidaroradi::data::json_text

@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/checkpoints/class_snapshot.h"
 
@@ -196,6 +199,86 @@ TEST(SnapshotEncodingTest, ReadsBackWhatItWroteAndOtherLayoutsAlike) {
   text.insert(at + 1, R"("state":"graded",)");
   EXPECT_EQ(ClassSnapshot::decode(text), snapshot);
   EXPECT_EQ(ClassSnapshot::decode(text), ClassSnapshot::decode(reordered.dump()));
+}
+
+// Texts in the layout that encode() writes but with values in other forms: read directly,
+// they must give what the library's tree gives (a trailing space sends a text to the tree).
+TEST(SnapshotEncodingTest, ReadsUnusualValuesAsTheLibraryTreeDoes) {
+  const std::string head =
+      R"({"format":2,"class":{"id":4,"name":"6a","startYear":2019,"secondHalfStart":0,)"
+      R"("createdAt":0},"students":[{"id":1,"classId":4,"firstName":)";
+  const std::string middle =
+      R"(,"lastName":"B","picture":null,"avatarSeed":"x","active":true,"deactivatedAt":null}],)"
+      R"("subjects":[],"tracks":[{"id":7,"subjectId":3,"name":"T","weight":)";
+  const std::string tail = R"(,"position":0}],"exams":[],"gradeEntries":[],"termGrades":[]})";
+  const auto both = [](const std::string& text) {
+    std::optional<ClassSnapshot> direct;
+    std::optional<ClassSnapshot> tree;
+    std::string directError = "none";
+    std::string treeError = "none";
+    try {
+      direct = ClassSnapshot::decode(text);
+    } catch (const std::exception& e) {
+      directError = e.what();
+    }
+    try {
+      tree = ClassSnapshot::decode(text + " ");
+    } catch (const std::exception& e) {
+      treeError = e.what();
+    }
+    EXPECT_EQ(directError, treeError);
+    EXPECT_EQ(direct, tree);
+    if (direct && tree) {
+      EXPECT_EQ(std::signbit(direct->tracks.at(0).weight),
+                std::signbit(tree->tracks.at(0).weight));
+    }
+    return direct;
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      // {first name, weight}
+      {R"("A")", "1.0"},
+      {R"("\ud83d\ude00 \u00fc\u0041\/\"\\\b\f\n\r\t")", "-0"},
+      {"\"\xc3\xbc\xe2\x82\xac\xf0\x9f\x98\x80\x7f\"", "40"},
+      {R"("\ud83d")", "1.0"},       // lone high surrogate
+      {R"("\ude00")", "1.0"},       // lone low surrogate
+      {R"("\ud83d\u0041")", "1.0"},  // high surrogate without its low half
+      {R"("\u00")", "1.0"},
+      {"\"\xc3\x28\"", "1.0"},      // invalid UTF-8
+      {"\"\xed\xa0\x80\"", "1.0"},  // an encoded surrogate
+      {"\"\xc0\xaf\"", "1.0"},      // overlong
+      {"\"a\tb\"", "1.0"},          // raw control character
+      {R"("a\x")", "1.0"},          // unknown escape
+      {R"("A")", "-0.0"},
+      {R"("A")", "01"},
+      {R"("A")", "1."},
+      {R"("A")", ".5"},
+      {R"("A")", "+1"},
+      {R"("A")", "1e400"},
+      {R"("A")", "1e-400"},
+      {R"("A")", "2.5e-320"},
+      {R"("A")", "18446744073709551615"},
+      {R"("A")", "-9223372036854775809"},
+      {R"("A")", "123456789012345678901234567890"},
+      {R"("A")", "1E+2"},
+      {R"("A")", "null"},
+      {R"("A")", R"("1")"},
+  };
+  for (const auto& [name, weight] : cases) {
+    SCOPED_TRACE(name + " " + weight);
+    both(head + name + middle + weight + tail);
+  }
+  const auto decoded = both(head + cases[1].first + middle + cases[1].second + tail);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->students.at(0).firstName, "\xf0\x9f\x98\x80 \xc3\xbc" "A/\"\\\b\f\n\r\t");
+
+  // Integer fields: a whole float, numbers past the int64 range, a negative zero.
+  for (const std::string id : {"4.0", "9223372036854775808", "-9223372036854775808", "-0",
+                               "4e0", "40"}) {
+    SCOPED_TRACE(id);
+    std::string text = head + R"("A")" + middle + "1.0" + tail;
+    text.replace(text.find(R"("id":4)"), 6, R"("id":)" + id);
+    both(text);
+  }
 }
 
 }  // namespace
