@@ -6,6 +6,7 @@
 
 #include "data/database/json_text.h"
 #include "data/database/row_json.h"
+#include "data/database/row_sql.h"
 
 namespace vidaroradi::data {
 
@@ -55,80 +56,24 @@ std::vector<std::int64_t> idsOf(const std::vector<Row>& rows) {
 
 // ---- Writing rows back with all their columns ------------------------------------------
 
-SchoolClassPatch patchOf(const SchoolClass& r) {
-  return {.id = r.id,
-          .name = r.name,
-          .startYear = r.startYear,
-          .secondHalfStart = r.secondHalfStart,
-          .createdAt = r.createdAt};
-}
-StudentPatch patchOf(const Student& r) {
-  return {.id = r.id,
-          .classId = r.classId,
-          .firstName = r.firstName,
-          .lastName = r.lastName,
-          .picture = r.picture,
-          .avatarSeed = r.avatarSeed,
-          .active = r.active,
-          .deactivatedAt = r.deactivatedAt};
-}
-SubjectPatch patchOf(const Subject& r) {
-  return {.id = r.id, .classId = r.classId, .name = r.name, .position = r.position};
-}
-TrackPatch patchOf(const Track& r) {
-  return {.id = r.id,
-          .subjectId = r.subjectId,
-          .name = r.name,
-          .weight = r.weight,
-          .position = r.position};
-}
-ExamPatch patchOf(const Exam& r) {
-  return {.id = r.id,
-          .trackId = r.trackId,
-          .name = r.name,
-          .date = r.date,
-          .mode = r.mode,
-          .totalPoints = r.totalPoints,
-          .bounds = r.bounds,
-          .createdAt = r.createdAt};
-}
-GradeEntryPatch patchOf(const GradeEntry& r) {
-  return {.examId = r.examId,
-          .studentId = r.studentId,
-          .state = r.state,
-          .grade = r.grade,
-          .tendency = r.tendency,
-          .points = r.points};
-}
-TermGradePatch patchOf(const TermGrade& r) {
-  return {.studentId = r.studentId, .subjectId = r.subjectId, .term = r.term, .grade = r.grade};
-}
-
-// Plain inserts of all rows through one prepared statement: a restore of a large class
-// inserts thousands of grade entries.
+// Plain inserts of all rows, every column, through one prepared statement: a restore of a
+// large class inserts thousands of grade entries.
 template <class Row>
 void insertAll(WriteContext& context, const std::vector<Row>& rows) {
   if (rows.empty()) return;
   const TableSchema& schema = tableSchema<Row>();
-  Statement statement;
+  std::string names;
+  for (const ColumnSchema& column : schema.columns) {
+    if (!names.empty()) names += ", ";
+    names += "\"" + std::string(column.name) + "\"";
+  }
+  Statement statement = context.connection().prepare(
+      "INSERT INTO \"" + std::string(schema.name) + "\" (" + names + ") VALUES (" +
+      placeholders(schema.columns.size()) + ")");
   for (const Row& row : rows) {
-    std::vector<ColumnValue> columns = insertColumns(patchOf(row));
-    if (!statement.handle()) {
-      std::string names;
-      for (const ColumnValue& column : columns) {
-        if (!names.empty()) names += ", ";
-        names += "\"" + std::string(column.column) + "\"";
-      }
-      statement = context.connection().prepare("INSERT INTO \"" + std::string(schema.name) +
-                                                "\" (" + names + ") VALUES (" +
-                                                placeholders(columns.size()) + ")");
-    } else {
-      statement.reset();
-    }
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      statement.bind(static_cast<int>(i + 1), columns[i].value);
-    }
+    bindRow(statement, row);
     statement.run();
+    statement.reset();
   }
   context.markChanged(schema.name, ChangeKind::insert);
 }

@@ -11,6 +11,7 @@
 
 #include "data/database/json_text.h"
 #include "data/database/row_json.h"
+#include "data/database/row_sql.h"
 
 namespace vidaroradi::data {
 
@@ -571,6 +572,18 @@ Row rowFromJson(const Json& json) {
   return row;
 }
 
+template <class Row>
+void rowBind(Statement& statement, const Row& row) {
+  int index = 0;
+  std::apply(
+      [&](const auto&... c) {
+        ((statement.bind(++index,
+                         Value<std::remove_cvref_t<decltype(row.*(c.row))>>::toSql(row.*(c.row)))),
+         ...);
+      },
+      Columns<Row>::all);
+}
+
 template <class Patch>
 std::vector<ColumnValue> patchColumns(const Patch& patch, bool forInsert) {
   using Row = typename Patch::Row;
@@ -612,6 +625,7 @@ std::string quoted(std::string_view identifier) {
   bool readCompactJson(std::string_view& in, Row& row) {                           \
     return rowReadCompact(in, row);                                                \
   }                                                                                \
+  void bindRow(Statement& statement, const Row& row) { rowBind(statement, row); }  \
   std::vector<ColumnValue> insertColumns(const Patch& patch) {                     \
     return patchColumns(patch, true);                                              \
   }                                                                                \
