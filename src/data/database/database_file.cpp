@@ -118,7 +118,11 @@ Task<std::shared_ptr<AppDatabase>> openDatabaseFile(std::filesystem::path file,
 }
 
 Connection openKeyedConnection(const std::string& file, const std::optional<std::string>& key) {
-  Connection connection = Connection::open(file);
+  // A connection is used by one thread at a time (the database worker's only on the worker),
+  // so the engine need not lock it on every call: that locking was a tenth of the time of
+  // large restores.
+  Connection connection =
+      Connection::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
   int enabled = 0;
   sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &enabled);
   if (hasKey(key)) {
