@@ -1,11 +1,14 @@
 // Loading and building the gradebook of a large class, beside the same seven reads done with
-// plain sqlite3 calls in the same run; creating and restoring a checkpoint of that class.
+// plain sqlite3 calls in the same run; one grade typed until the new gradebook arrives, beside
+// the bare write; the gradebook's memory; creating and restoring a checkpoint of that class,
+// beside the smallest durable commit measured in the same iterations.
 //
 // The class: 40 students, 15 subjects with 3 tracks each, 10 exams per track, a grade for
 // every student in every exam (18,000 entries) and both term grades in every subject.
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <ctime>
@@ -22,6 +25,8 @@
 #include "data/database/database_file.h"
 #include "data/gradebook.h"
 #include "data/repositories/class_repository.h"
+#include "data/repositories/exam_repository.h"
+#include "domain/grade.h"
 
 namespace {
 
@@ -161,20 +166,6 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
-// The work runs on the database worker, so the benchmark thread's CPU time says nothing: this
-// reports the whole process's CPU time per iteration (worker included) as "cpu_ms".
-class ProcessCpu {
- public:
-  ProcessCpu() : start_(std::clock()) {}
-  void report(benchmark::State& state) const {
-    double ms = 1000.0 * static_cast<double>(std::clock() - start_) / CLOCKS_PER_SEC;
-    state.counters["cpu_ms"] = ms / static_cast<double>(state.iterations());
-  }
-
- private:
-  std::clock_t start_;
-};
-
 // Each iteration: the raw reads, then the gradebook's load and build through the database
 // worker. The measured time is the gradebook's; the raw time and the ratio are counters.
 void BM_GradebookLoadAndBuild(benchmark::State& state) {
@@ -202,17 +193,135 @@ void BM_GradebookLoadAndBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_GradebookLoadAndBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
+// Wall and process CPU time of one part of an iteration. The database work runs on the
+// worker, so the benchmark thread's own CPU time says nothing: this takes the whole
+// process's (worker included).
+class Stopwatch {
+ public:
+  Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(std::clock()) {}
+  double wallMs() const { return millisecondsSince(wall_); }
+  double cpuMs() const {
+    return 1000.0 * static_cast<double>(std::clock() - cpu_) / CLOCKS_PER_SEC;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point wall_;
+  std::clock_t cpu_;
+};
+
+// Sums of wall and CPU time over the iterations, reported per iteration.
+struct Totals {
+  double wall = 0;
+  double cpu = 0;
+  void add(const Stopwatch& watch) {
+    wall += watch.wallMs();
+    cpu += watch.cpuMs();
+  }
+  void report(benchmark::State& state, const std::string& name) const {
+    const auto n = static_cast<double>(state.iterations());
+    state.counters[name + "_ms"] = wall / n;
+    state.counters[name + "_cpu_ms"] = cpu / n;
+  }
+};
+
+// The floor of every committed write: one row rewritten in a write job of its own, with the
+// file's durable commit (journal written, synced, deleted, directory synced).
+void smallestDurableCommit(LargeClass& fixture) {
+  waitFor(fixture.db->write([id = fixture.classId](WriteContext& c) {
+    c.connection().execute("UPDATE \"school_classes\" SET \"name\" = \"name\" WHERE \"id\" = ?",
+                           id);
+  }));
+}
+
+// One grade typed into the covered class: from the call of setGrade until the gradebook
+// with that grade is delivered on the UI thread by watchGradebook. Beside it the bare write
+// (until setGrade's Task resolves) of the same iterations.
+void BM_SetGradeUntilGradebook(benchmark::State& state) {
+  LargeClass& fixture = largeClass();
+  ExamRepository exams(*fixture.db, *fixture.writer, CheckpointService::systemNow);
+  auto query = watchGradebook(*fixture.db, fixture.classId);
+  GradebookRef latest;
+  auto subscription = query->subscribe([&latest](const AsyncValue<GradebookRef>& value) {
+    if (value.hasValue()) latest = *value.value();
+  });
+  while (!query->current().hasValue()) detail::iterateMainLoopOnce();
+  const GradebookRef first = *query->current().value();
+  const Exam exam = first->exams().front();
+  const Student student = first->students().front();
+  const auto waitForGrade = [&](const domain::Grade& grade) {
+    while (!latest) detail::iterateMainLoopOnce();
+    while (true) {
+      auto shown = Gradebook::gradeOf(latest->entry(exam, student));
+      if (shown && shown->value == grade.value && shown->tendency == grade.tendency) return;
+      detail::iterateMainLoopOnce();
+    }
+  };
+  // The first change of the run stores the class's checkpoint; the iterations come after it.
+  waitFor(exams.setGrade(exam.id, student.id, domain::Grade{6}));
+  waitForGrade(domain::Grade{6});
+
+  Totals write;
+  Totals delivered;
+  int value = 1;
+  for (auto _ : state) {
+    const domain::Grade grade{value, domain::Tendency::minus};
+    latest.reset();
+    Stopwatch watch;
+    waitFor(exams.setGrade(exam.id, student.id, grade));
+    write.add(watch);
+    waitForGrade(grade);
+    delivered.add(watch);
+    state.SetIterationTime(watch.wallMs() / 1000.0);
+    value = value % 5 + 1;
+  }
+  write.report(state, "write");
+  delivered.report(state, "delivered");
+}
+BENCHMARK(BM_SetGradeUntilGradebook)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The heap that a loaded gradebook of the large class keeps (mallinfo2 over all arenas, the
+// connection's page cache warmed by an earlier load), beside the size of the class's
+// checkpoint payload.
+void BM_GradebookMemory(benchmark::State& state) {
+  LargeClass& fixture = largeClass();
+  Connection raw = openKeyedConnection(fixture.db->file(), std::nullopt);
+  ReadContext context(raw);
+  loadGradebook(context, fixture.classId);  // warms the page cache
+  double retained = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const auto before = mallinfo2().uordblks;
+    GradebookRef book = loadGradebook(context, fixture.classId);
+    const auto after = mallinfo2().uordblks;
+    retained = static_cast<double>(after) - static_cast<double>(before);
+    benchmark::DoNotOptimize(book);
+  }
+  state.counters["gradebook_mb"] = retained / (1024.0 * 1024.0);
+  state.counters["payload_mb"] =
+      static_cast<double>(ClassSnapshot::capture(context, fixture.classId).encode().size()) /
+      (1024.0 * 1024.0);
+}
+BENCHMARK(BM_GradebookMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Capture, encode, insert and prune in one committed transaction.
 void BM_CheckpointCreate(benchmark::State& state) {
   LargeClass& fixture = largeClass();
-  ProcessCpu cpu;
+  Totals create;
+  Totals commit;
   for (auto _ : state) {
+    Stopwatch watch;
     benchmark::DoNotOptimize(waitFor(
         fixture.checkpoints->create(fixture.classId, domain::CheckpointKind::sessionStart)));
+    create.add(watch);
+    state.SetIterationTime(watch.wallMs() / 1000.0);
+    Stopwatch floor;
+    smallestDurableCommit(fixture);
+    commit.add(floor);
   }
-  cpu.report(state);
+  create.report(state, "create");
+  commit.report(state, "commit");
 }
-BENCHMARK(BM_CheckpointCreate)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_CheckpointCreate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Read and decode the payload, store the current state as beforeRestore, delete the class and
 // insert all its rows again, in one committed transaction.
@@ -220,13 +329,21 @@ void BM_CheckpointRestore(benchmark::State& state) {
   LargeClass& fixture = largeClass();
   auto checkpoint =
       waitFor(fixture.checkpoints->create(fixture.classId, domain::CheckpointKind::manual));
-  ProcessCpu cpu;
+  Totals restore;
+  Totals commit;
   for (auto _ : state) {
+    Stopwatch watch;
     benchmark::DoNotOptimize(waitFor(fixture.checkpoints->restore(checkpoint)));
+    restore.add(watch);
+    state.SetIterationTime(watch.wallMs() / 1000.0);
+    Stopwatch floor;
+    smallestDurableCommit(fixture);
+    commit.add(floor);
   }
-  cpu.report(state);
+  restore.report(state, "restore");
+  commit.report(state, "commit");
 }
-BENCHMARK(BM_CheckpointRestore)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_CheckpointRestore)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
 

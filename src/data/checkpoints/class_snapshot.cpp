@@ -1,7 +1,12 @@
 #include "data/checkpoints/class_snapshot.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+
+#include "data/database/json_text.h"
+#include "data/database/row_json.h"
+#include "data/database/row_sql.h"
 
 namespace vidaroradi::data {
 
@@ -51,91 +56,41 @@ std::vector<std::int64_t> idsOf(const std::vector<Row>& rows) {
 
 // ---- Writing rows back with all their columns ------------------------------------------
 
-SchoolClassPatch patchOf(const SchoolClass& r) {
-  return {.id = r.id,
-          .name = r.name,
-          .startYear = r.startYear,
-          .secondHalfStart = r.secondHalfStart,
-          .createdAt = r.createdAt};
-}
-StudentPatch patchOf(const Student& r) {
-  return {.id = r.id,
-          .classId = r.classId,
-          .firstName = r.firstName,
-          .lastName = r.lastName,
-          .picture = r.picture,
-          .avatarSeed = r.avatarSeed,
-          .active = r.active,
-          .deactivatedAt = r.deactivatedAt};
-}
-SubjectPatch patchOf(const Subject& r) {
-  return {.id = r.id, .classId = r.classId, .name = r.name, .position = r.position};
-}
-TrackPatch patchOf(const Track& r) {
-  return {.id = r.id,
-          .subjectId = r.subjectId,
-          .name = r.name,
-          .weight = r.weight,
-          .position = r.position};
-}
-ExamPatch patchOf(const Exam& r) {
-  return {.id = r.id,
-          .trackId = r.trackId,
-          .name = r.name,
-          .date = r.date,
-          .mode = r.mode,
-          .totalPoints = r.totalPoints,
-          .bounds = r.bounds,
-          .createdAt = r.createdAt};
-}
-GradeEntryPatch patchOf(const GradeEntry& r) {
-  return {.examId = r.examId,
-          .studentId = r.studentId,
-          .state = r.state,
-          .grade = r.grade,
-          .tendency = r.tendency,
-          .points = r.points};
-}
-TermGradePatch patchOf(const TermGrade& r) {
-  return {.studentId = r.studentId, .subjectId = r.subjectId, .term = r.term, .grade = r.grade};
-}
-
-// Plain inserts of all rows through one prepared statement: a restore of a large class
-// inserts thousands of grade entries.
+// Plain inserts of all rows, every column, through one prepared statement: a restore of a
+// large class inserts thousands of grade entries.
 template <class Row>
 void insertAll(WriteContext& context, const std::vector<Row>& rows) {
   if (rows.empty()) return;
   const TableSchema& schema = tableSchema<Row>();
-  Statement statement;
+  std::string names;
+  for (const ColumnSchema& column : schema.columns) {
+    if (!names.empty()) names += ", ";
+    names += "\"" + std::string(column.name) + "\"";
+  }
+  Statement statement = context.connection().prepare(
+      "INSERT INTO \"" + std::string(schema.name) + "\" (" + names + ") VALUES (" +
+      placeholders(schema.columns.size()) + ")");
   for (const Row& row : rows) {
-    std::vector<ColumnValue> columns = insertColumns(patchOf(row));
-    if (!statement.handle()) {
-      std::string names;
-      for (const ColumnValue& column : columns) {
-        if (!names.empty()) names += ", ";
-        names += "\"" + std::string(column.column) + "\"";
-      }
-      statement = context.connection().prepare("INSERT INTO \"" + std::string(schema.name) +
-                                                "\" (" + names + ") VALUES (" +
-                                                placeholders(columns.size()) + ")");
-    } else {
-      statement.reset();
-    }
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      statement.bind(static_cast<int>(i + 1), columns[i].value);
-    }
+    bindRow(statement, row);
     statement.run();
+    statement.reset();
   }
   context.markChanged(schema.name, ChangeKind::insert);
 }
 
 // ---- JSON --------------------------------------------------------------------------------
 
+// ,"key":[row,row,…]
 template <class Row>
-Json arrayOf(const std::vector<Row>& rows) {
-  Json array = Json::array();
-  for (const Row& row : rows) array.push_back(row.toJson());
-  return array;
+void appendRows(std::string& out, std::string_view key, const std::vector<Row>& rows) {
+  out += ",\"";
+  out += key;
+  out += "\":[";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) out += ',';
+    appendJson(out, rows[i]);
+  }
+  out += ']';
 }
 
 const Json& member(const Json& object, const char* key) {
@@ -157,6 +112,72 @@ std::vector<Row> rowsOf(const Json& object, const char* key) {
   rows.reserve(array.size());
   for (const Json& item : array) rows.push_back(Row::fromJson(item));
   return rows;
+}
+
+// The whole document as one tree: every layout the format allows, format 1, and the errors.
+ClassSnapshot decodeTree(std::string_view text) {
+  Json json = Json::parse(text);
+  if (!json.is_object()) throw std::runtime_error("Checkpoint payload is not a JSON object");
+  const Json& format = member(json, "format");
+  if (!format.is_number_integer()) {
+    throw std::runtime_error("Checkpoint payload has no integer format");
+  }
+  const auto version = format.get<std::int64_t>();
+  if (version > ClassSnapshot::currentFormat) {
+    throw UnsupportedCheckpointFormat("Unknown checkpoint format " + std::to_string(version));
+  }
+  if (version == 1) {
+    // Written before students had avatar seeds.
+    auto students = json.find("students");
+    if (students != json.end() && students->is_array()) {
+      for (Json& student : *students) {
+        if (student.is_object()) student["avatarSeed"] = newAvatarSeed();
+      }
+    }
+  }
+  ClassSnapshot snapshot;
+  snapshot.schoolClass = SchoolClass::fromJson(member(json, "class"));
+  snapshot.students = rowsOf<Student>(json, "students");
+  snapshot.subjects = rowsOf<Subject>(json, "subjects");
+  snapshot.tracks = rowsOf<Track>(json, "tracks");
+  snapshot.exams = rowsOf<Exam>(json, "exams");
+  snapshot.gradeEntries = rowsOf<GradeEntry>(json, "gradeEntries");
+  snapshot.termGrades = rowsOf<TermGrade>(json, "termGrades");
+  return snapshot;
+}
+
+// ,"key":[row,row,…] as appendRows writes it.
+template <class Row>
+bool readRows(std::string_view& in, std::string_view key, std::vector<Row>& rows) {
+  if (!json_text::readLiteral(in, ",\"") || !json_text::readLiteral(in, key) ||
+      !json_text::readLiteral(in, "\":[")) {
+    return false;
+  }
+  if (json_text::readLiteral(in, "]")) return true;
+  while (true) {
+    Row row;
+    if (!readCompactJson(in, row)) return false;
+    rows.push_back(std::move(row));
+    if (json_text::readLiteral(in, "]")) return true;
+    if (!json_text::readLiteral(in, ",")) return false;
+  }
+}
+
+// The text exactly as encode() writes it, read without the library's tree; none for anything
+// else (other formats, layouts or forms of values, and every error).
+std::optional<ClassSnapshot> decodeCompact(std::string_view in) {
+  ClassSnapshot snapshot;
+  const std::string head =
+      "{\"format\":" + std::to_string(ClassSnapshot::currentFormat) + ",\"class\":";
+  if (!json_text::readLiteral(in, head) || !readCompactJson(in, snapshot.schoolClass) ||
+      !readRows(in, "students", snapshot.students) ||
+      !readRows(in, "subjects", snapshot.subjects) ||
+      !readRows(in, "tracks", snapshot.tracks) || !readRows(in, "exams", snapshot.exams) ||
+      !readRows(in, "gradeEntries", snapshot.gradeEntries) ||
+      !readRows(in, "termGrades", snapshot.termGrades) || in != "}") {
+    return std::nullopt;
+  }
+  return snapshot;
 }
 
 }  // namespace
@@ -189,47 +210,28 @@ Task<ClassSnapshot> ClassSnapshot::capture(AppDatabase& database, std::int64_t c
 }
 
 std::string ClassSnapshot::encode() const {
-  Json json = Json::object();
-  json["format"] = currentFormat;
-  json["class"] = schoolClass.toJson();
-  json["students"] = arrayOf(students);
-  json["subjects"] = arrayOf(subjects);
-  json["tracks"] = arrayOf(tracks);
-  json["exams"] = arrayOf(exams);
-  json["gradeEntries"] = arrayOf(gradeEntries);
-  json["termGrades"] = arrayOf(termGrades);
-  return json.dump();
+  std::string out;
+  // About 90 characters per grade entry and term grade, more for the other rows.
+  out.reserve(256 + 96 * (gradeEntries.size() + termGrades.size()) +
+              256 * (students.size() + subjects.size() + tracks.size() + exams.size()));
+  out += "{\"format\":";
+  json_text::appendNumber(out, std::int64_t{currentFormat});
+  out += ",\"class\":";
+  appendJson(out, schoolClass);
+  appendRows(out, "students", students);
+  appendRows(out, "subjects", subjects);
+  appendRows(out, "tracks", tracks);
+  appendRows(out, "exams", exams);
+  appendRows(out, "gradeEntries", gradeEntries);
+  appendRows(out, "termGrades", termGrades);
+  out += '}';
+  return out;
 }
 
 ClassSnapshot ClassSnapshot::decode(std::string_view text) {
-  Json json = Json::parse(text);
-  if (!json.is_object()) throw std::runtime_error("Checkpoint payload is not a JSON object");
-  const Json& format = member(json, "format");
-  if (!format.is_number_integer()) {
-    throw std::runtime_error("Checkpoint payload has no integer format");
-  }
-  const auto version = format.get<std::int64_t>();
-  if (version > currentFormat) {
-    throw UnsupportedCheckpointFormat("Unknown checkpoint format " + std::to_string(version));
-  }
-  if (version == 1) {
-    // Written before students had avatar seeds.
-    auto students = json.find("students");
-    if (students != json.end() && students->is_array()) {
-      for (Json& student : *students) {
-        if (student.is_object()) student["avatarSeed"] = newAvatarSeed();
-      }
-    }
-  }
-  ClassSnapshot snapshot;
-  snapshot.schoolClass = SchoolClass::fromJson(member(json, "class"));
-  snapshot.students = rowsOf<Student>(json, "students");
-  snapshot.subjects = rowsOf<Subject>(json, "subjects");
-  snapshot.tracks = rowsOf<Track>(json, "tracks");
-  snapshot.exams = rowsOf<Exam>(json, "exams");
-  snapshot.gradeEntries = rowsOf<GradeEntry>(json, "gradeEntries");
-  snapshot.termGrades = rowsOf<TermGrade>(json, "termGrades");
-  return snapshot;
+  if (auto snapshot = decodeCompact(text)) return std::move(*snapshot);
+  // Not as encode() writes it: the library's tree gives the result or the error.
+  return decodeTree(text);
 }
 
 void ClassSnapshot::insertInto(WriteContext& context) const {

@@ -118,7 +118,11 @@ Task<std::shared_ptr<AppDatabase>> openDatabaseFile(std::filesystem::path file,
 }
 
 Connection openKeyedConnection(const std::string& file, const std::optional<std::string>& key) {
-  Connection connection = Connection::open(file);
+  // A connection is used by one thread at a time (the database worker's only on the worker),
+  // so the engine need not lock it on every call: that locking was a tenth of the time of
+  // large restores.
+  Connection connection =
+      Connection::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
   int enabled = 0;
   sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &enabled);
   if (hasKey(key)) {
@@ -130,6 +134,10 @@ Connection openKeyedConnection(const std::string& file, const std::optional<std:
   // FULL does not flush the directory after the journal is deleted; EXTRA does, so a
   // committed change survives a power loss.
   connection.exec("PRAGMA synchronous = EXTRA");
+  // 16 MiB of page cache (the default is 2 MiB), taken only as pages are used: restoring a
+  // large class changes more pages than 2 MiB hold, and spilling them to the file before the
+  // commit costs two more syncs of the journal.
+  connection.exec("PRAGMA cache_size = -16384");
   return connection;
 }
 

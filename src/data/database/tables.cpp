@@ -9,6 +9,10 @@
 #include <system_error>
 #include <tuple>
 
+#include "data/database/json_text.h"
+#include "data/database/row_json.h"
+#include "data/database/row_sql.h"
+
 namespace vidaroradi::data {
 
 namespace {
@@ -46,6 +50,15 @@ struct Value<I> {
   }
   static SqlValue toSql(I value) { return static_cast<std::int64_t>(value); }
   static Json toJson(I value) { return value; }
+  static void appendJson(std::string& out, I value) {
+    json_text::appendNumber(out, static_cast<std::int64_t>(value));
+  }
+  static bool readCompact(std::string_view& in, I& value) {
+    std::int64_t whole = 0;
+    if (!json_text::readInteger(in, whole)) return false;
+    value = static_cast<I>(whole);  // as fromJson converts
+    return true;
+  }
   static I fromJson(const Json& json, std::string_view field) {
     if (json.is_number_integer()) return static_cast<I>(json.get<std::int64_t>());
     if (json.is_number_float()) {
@@ -63,6 +76,10 @@ struct Value<double> {
   }
   static SqlValue toSql(double value) { return value; }
   static Json toJson(double value) { return value; }
+  static void appendJson(std::string& out, double value) { json_text::appendNumber(out, value); }
+  static bool readCompact(std::string_view& in, double& value) {
+    return json_text::readNumber(in, value);
+  }
   static double fromJson(const Json& json, std::string_view field) {
     if (!json.is_number()) badJson(field, "expected a number, got " + json.dump());
     return json.get<double>();
@@ -76,6 +93,15 @@ struct Value<bool> {
   }
   static SqlValue toSql(bool value) { return std::int64_t{value ? 1 : 0}; }
   static Json toJson(bool value) { return value; }
+  static void appendJson(std::string& out, bool value) { json_text::appendBool(out, value); }
+  static bool readCompact(std::string_view& in, bool& value) {
+    if (json_text::readLiteral(in, "true")) {
+      value = true;
+      return true;
+    }
+    value = false;
+    return json_text::readLiteral(in, "false");
+  }
   static bool fromJson(const Json& json, std::string_view field) {
     if (!json.is_boolean()) badJson(field, "expected true or false, got " + json.dump());
     return json.get<bool>();
@@ -90,6 +116,12 @@ struct Value<std::string> {
   }
   static SqlValue toSql(const std::string& value) { return value; }
   static Json toJson(const std::string& value) { return value; }
+  static void appendJson(std::string& out, const std::string& value) {
+    json_text::appendString(out, value);
+  }
+  static bool readCompact(std::string_view& in, std::string& value) {
+    return json_text::readString(in, value);
+  }
   static std::string fromJson(const Json& json, std::string_view field) {
     if (!json.is_string()) badJson(field, "expected a text, got " + json.dump());
     return json.get<std::string>();
@@ -104,6 +136,16 @@ struct Value<DateTime> {
   // Whole seconds: the fraction is cut towards minus infinity.
   static SqlValue toSql(DateTime value) { return value.seconds(); }
   static Json toJson(DateTime value) { return value.milliseconds(); }
+  static void appendJson(std::string& out, DateTime value) {
+    json_text::appendNumber(out, std::int64_t{value.milliseconds()});
+  }
+  // Integer milliseconds only; ISO texts are left to fromJson.
+  static bool readCompact(std::string_view& in, DateTime& value) {
+    std::int64_t milliseconds = 0;
+    if (!json_text::readInteger(in, milliseconds)) return false;
+    value = DateTime::fromMilliseconds(milliseconds);
+    return true;
+  }
   static DateTime fromJson(const Json& json, std::string_view field) {
     try {
       return dateTimeFromJson(json);
@@ -127,6 +169,17 @@ struct Value<E> {
   }
   static SqlValue toSql(E value) { return std::string(domain::enumName(value)); }
   static Json toJson(E value) { return std::string(domain::enumName(value)); }
+  static void appendJson(std::string& out, E value) {
+    json_text::appendString(out, domain::enumName(value));
+  }
+  static bool readCompact(std::string_view& in, E& value) {
+    std::string name;
+    if (!json_text::readString(in, name)) return false;
+    auto found = domain::enumFromName<E>(name);
+    if (!found) return false;
+    value = *found;
+    return true;
+  }
   static E fromJson(const Json& json, std::string_view field) {
     if (json.is_string()) {
       if (auto value = domain::enumFromName<E>(json.get<std::string>())) return *value;
@@ -150,6 +203,26 @@ struct Value<Bounds> {
   }
   static SqlValue toSql(const Bounds& value) { return BoundsConverter::toText(value); }
   static Json toJson(const Bounds& value) { return Json(value); }
+  static void appendJson(std::string& out, const Bounds& value) {
+    out += '[';
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (i > 0) out += ',';
+      json_text::appendNumber(out, value[i]);
+    }
+    out += ']';
+  }
+  static bool readCompact(std::string_view& in, Bounds& value) {
+    if (!json_text::readLiteral(in, "[")) return false;
+    value.clear();
+    if (json_text::readLiteral(in, "]")) return true;
+    while (true) {
+      double bound = 0;
+      if (!json_text::readNumber(in, bound)) return false;
+      value.push_back(bound);
+      if (json_text::readLiteral(in, "]")) return true;
+      if (!json_text::readLiteral(in, ",")) return false;
+    }
+  }
   static Bounds fromJson(const Json& json, std::string_view field) {
     try {
       return BoundsConverter::fromJson(json);
@@ -172,6 +245,23 @@ struct Value<std::optional<U>> {
   }
   static Json toJson(const std::optional<U>& value) {
     return value ? Value<U>::toJson(*value) : Json(nullptr);
+  }
+  static void appendJson(std::string& out, const std::optional<U>& value) {
+    if (value) {
+      Value<U>::appendJson(out, *value);
+    } else {
+      json_text::appendNull(out);
+    }
+  }
+  static bool readCompact(std::string_view& in, std::optional<U>& value) {
+    if (json_text::readLiteral(in, "null")) {
+      value = std::nullopt;
+      return true;
+    }
+    U inner{};
+    if (!Value<U>::readCompact(in, inner)) return false;
+    value = std::move(inner);
+    return true;
   }
   static std::optional<U> fromJson(const Json& json, std::string_view field) {
     if (json.is_null()) return std::nullopt;
@@ -408,6 +498,51 @@ Json rowToJson(const Row& row) {
   return json;
 }
 
+// The text of rowToJson(row).dump(), written directly.
+template <class Row>
+void rowAppendJson(const Row& row, std::string& out) {
+  char separator = '{';
+  std::apply(
+      [&](const auto&... c) {
+        auto appendOne = [&](const auto& column) {
+          out += separator;
+          separator = ',';
+          out += '"';
+          out += column.schema.field;  // field names are plain ASCII identifiers
+          out += "\":";
+          Value<std::remove_cvref_t<decltype(row.*(column.row))>>::appendJson(out,
+                                                                              row.*(column.row));
+        };
+        (appendOne(c), ...);
+      },
+      Columns<Row>::all);
+  out += '}';
+}
+
+// The text that rowAppendJson writes: every field in column order, nothing else.
+template <class Row>
+bool rowReadCompact(std::string_view& in, Row& row) {
+  char separator = '{';
+  bool ok = true;
+  std::apply(
+      [&](const auto&... c) {
+        auto readOne = [&](const auto& column) {
+          if (!ok) return;
+          using T = std::remove_cvref_t<decltype(row.*(column.row))>;
+          ok = !in.empty() && in.front() == separator;
+          if (!ok) return;
+          in.remove_prefix(1);
+          separator = ',';
+          ok = json_text::readLiteral(in, "\"") &&
+               json_text::readLiteral(in, column.schema.field) &&
+               json_text::readLiteral(in, "\":") && Value<T>::readCompact(in, row.*(column.row));
+        };
+        (readOne(c), ...);
+      },
+      Columns<Row>::all);
+  return ok && json_text::readLiteral(in, "}");
+}
+
 template <class Row>
 Row rowFromJson(const Json& json) {
   if (!json.is_object()) {
@@ -435,6 +570,18 @@ Row rowFromJson(const Json& json) {
       },
       Columns<Row>::all);
   return row;
+}
+
+template <class Row>
+void rowBind(Statement& statement, const Row& row) {
+  int index = 0;
+  std::apply(
+      [&](const auto&... c) {
+        ((statement.bind(++index,
+                         Value<std::remove_cvref_t<decltype(row.*(c.row))>>::toSql(row.*(c.row)))),
+         ...);
+      },
+      Columns<Row>::all);
 }
 
 template <class Patch>
@@ -474,6 +621,11 @@ std::string quoted(std::string_view identifier) {
   }                                                                                \
   Row Row::fromJson(const Json& json) { return rowFromJson<Row>(json); }           \
   Json Row::toJson() const { return rowToJson(*this); }                            \
+  void appendJson(std::string& out, const Row& row) { rowAppendJson(row, out); }   \
+  bool readCompactJson(std::string_view& in, Row& row) {                           \
+    return rowReadCompact(in, row);                                                \
+  }                                                                                \
+  void bindRow(Statement& statement, const Row& row) { rowBind(statement, row); }  \
   std::vector<ColumnValue> insertColumns(const Patch& patch) {                     \
     return patchColumns(patch, true);                                              \
   }                                                                                \
