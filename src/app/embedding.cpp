@@ -56,19 +56,27 @@ ViewState* stateOf(GtkWidget* view) {
   return static_cast<ViewState*>(g_object_get_data(G_OBJECT(view), kStateKey));
 }
 
-gboolean afterDraw(GtkWidget* view, cairo_t*, gpointer) {
+// The runner keeps the window hidden until "first-frame", so the frame cannot wait for a
+// real draw of the hidden window: it is announced once the view is realised and the main
+// loop has built the application's first content (an idle after realisation).
+void announceFirstFrame(GtkWidget* view) {
   ViewState* state = stateOf(view);
-  if (!state->firstFrameSent) {
-    state->firstFrameSent = true;
-    g_object_ref(view);
-    g_idle_add(
-        [](gpointer data) -> gboolean {
-          g_signal_emit(data, firstFrameSignal, 0);
-          g_object_unref(data);
-          return G_SOURCE_REMOVE;
-        },
-        view);
-  }
+  if (state->firstFrameSent) return;
+  state->firstFrameSent = true;
+  g_object_ref(view);
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        g_signal_emit(data, firstFrameSignal, 0);
+        g_object_unref(data);
+        return G_SOURCE_REMOVE;
+      },
+      view);
+}
+
+void afterRealize(GtkWidget* view, gpointer) { announceFirstFrame(view); }
+
+gboolean afterDraw(GtkWidget* view, cairo_t*, gpointer) {
+  announceFirstFrame(view);
   return FALSE;
 }
 
@@ -96,6 +104,7 @@ GtkWidget* vidaroradi_view_new(VidaroradiProject* project) {
   (void)project->arguments;
   state->application = vidaroradi::app::Application::create(state->registry.services);
   gtk_container_add(GTK_CONTAINER(view), GTK_WIDGET(state->application->rootWidget().gobj()));
+  g_signal_connect_after(view, "realize", G_CALLBACK(afterRealize), nullptr);
   g_signal_connect_after(view, "draw", G_CALLBACK(afterDraw), nullptr);
   return view;
 }
