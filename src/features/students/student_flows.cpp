@@ -1,0 +1,69 @@
+#include "features/students/student_flows.h"
+
+#include <memory>
+
+#include "app/app_texts.h"
+#include "app/data_services.h"
+#include "app/views/dialogs.h"
+#include "app/views/run_guarded.h"
+#include "app/views/view_lifetime.h"
+#include "features/students/student_dialog.h"
+
+namespace vidaroradi::features {
+
+using app::appTexts;
+
+Task<void> addStudent(Gtk::Widget& view, app::ServiceContainer& services, std::int64_t classId) {
+  auto lifetime = std::make_shared<app::ViewLifetime>(view);
+  auto result = co_await showStudentDialog(view, services, std::nullopt);
+  if (!result || !lifetime->onScreen()) co_return;
+  auto repository = services.read(app::services::studentRepository);
+  (void)co_await app::runGuarded(*lifetime->get(), [=]() -> Task<void> {
+    (void)co_await repository->create(classId, result->avatarSeed, result->firstName,
+                                      result->lastName, result->picture);
+  });
+}
+
+Task<void> editStudent(Gtk::Widget& view, app::ServiceContainer& services, data::Student student) {
+  auto lifetime = std::make_shared<app::ViewLifetime>(view);
+  auto result = co_await showStudentDialog(view, services, student);
+  if (!result || !lifetime->onScreen()) co_return;
+  auto repository = services.read(app::services::studentRepository);
+  (void)co_await app::runGuarded(*lifetime->get(), [=]() -> Task<void> {
+    co_await repository->update(student.id, result->avatarSeed, result->firstName,
+                                result->lastName, result->picture);
+  });
+}
+
+Task<void> setStudentActive(Gtk::Widget& view, app::ServiceContainer& services,
+                            std::int64_t studentId, bool active) {
+  auto repository = services.read(app::services::studentRepository);
+  (void)co_await app::runGuarded(
+      view, [=]() -> Task<void> { co_await repository->setActive(studentId, active); });
+}
+
+Task<void> deleteStudent(Gtk::Widget& view, app::ServiceContainer& services,
+                         data::Student student) {
+  auto lifetime = std::make_shared<app::ViewLifetime>(view);
+  const auto& texts = appTexts();
+  const bool confirmed = co_await app::confirm(
+      view, texts.deleteStudentTitle(texts.studentFullName(student.firstName, student.lastName)),
+      texts.deleteStudentMessage(), texts.deleteLabel(), true);
+  if (!confirmed || !lifetime->onScreen()) co_return;
+  auto repository = services.read(app::services::studentRepository);
+  (void)co_await app::runGuarded(*lifetime->get(),
+                                 [=]() -> Task<void> { co_await repository->remove(student.id); });
+}
+
+std::optional<std::filesystem::path> pictureFileOf(app::ServiceContainer& services,
+                                                   const data::Student& student) {
+  if (!student.picture) return std::nullopt;
+  try {
+    return services.read(app::services::pictureStore)->file(*student.picture);
+  } catch (const std::exception&) {
+    // A name that is no plain file name, or no data directory yet: the avatar shows instead.
+    return std::nullopt;
+  }
+}
+
+}  // namespace vidaroradi::features

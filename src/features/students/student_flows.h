@@ -1,0 +1,28 @@
+#pragma once
+
+// The students tab's actions: each shows its dialog or confirmation, then writes through the
+// student repository (guarded), and goes on only while its view is on screen.
+
+#include <gtkmm/widget.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "app/services/service_container.h"
+#include "data/async/task.h"
+#include "data/database/tables.h"
+
+namespace vidaroradi::features {
+
+Task<void> addStudent(Gtk::Widget& view, app::ServiceContainer& services, std::int64_t classId);
+Task<void> editStudent(Gtk::Widget& view, app::ServiceContainer& services, data::Student student);
+Task<void> setStudentActive(Gtk::Widget& view, app::ServiceContainer& services,
+                            std::int64_t studentId, bool active);
+Task<void> deleteStudent(Gtk::Widget& view, app::ServiceContainer& services, data::Student student);
+
+// The file of the student's picture in the picture store; none without a usable one.
+std::optional<std::filesystem::path> pictureFileOf(app::ServiceContainer& services,
+                                                   const data::Student& student);
+
+}  // namespace vidaroradi::features
