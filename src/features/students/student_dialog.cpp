@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "app/app_services.h"
 #include "app/app_texts.h"
@@ -164,7 +165,9 @@ Task<void> StudentDialog::choosePicture() {
   auto& services = services_;
   auto* chooser = services.read(app::services::platform)->fileChooser();
   if (!chooser) co_return;
-  auto path = co_await chooser->openFile(appTexts().picturesGroup(), {"png", "jpg", "jpeg"});
+  std::vector<std::string> extensions;
+  for (const char* e : {"png", "jpg", "jpeg"}) extensions.emplace_back(e);
+  auto path = co_await chooser->openFile(appTexts().picturesGroup(), std::move(extensions));
   if (!*open || !path) co_return;
   setBusy(true);
   std::optional<std::string> imported;

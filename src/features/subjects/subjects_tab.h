@@ -1,6 +1,10 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
+
+#include <functional>
+#include <string>
 
 #include <cstdint>
 #include <vector>
