@@ -81,7 +81,10 @@ AppShell::AppShell(ServiceContainer& services, std::function<void(Gtk::Widget&)>
       handle_(services.notifier(services::sidebarLayout)) {
   get_style_context()->add_class("app-shell");
   sidebar_ = std::make_unique<Sidebar>(services, std::move(createClass));
-  sidebarArea_.get_style_context()->add_class("sidebar");
+  // A bin draws no background: the sidebar itself carries the muted fill and the border.
+  sidebar_->get_style_context()->add_class("sidebar");
+  // The names in the sidebar ask to expand; the sidebar keeps its own width regardless.
+  sidebarArea_.set_hexpand(false);
   sidebarArea_.add(*sidebar_);
   sidebarArea_.add_overlay(handle_);
   pack_start(sidebarArea_, Gtk::PACK_SHRINK);

@@ -243,10 +243,10 @@ GradebookRef loadGradebook(const ReadContext& context, std::int64_t classId) {
 std::shared_ptr<LiveQuery<GradebookRef>> watchGradebook(AppDatabase& database,
                                                         std::int64_t classId) {
   return watch(database.shared_from_this(),
-               {std::string(tables::schoolClasses), std::string(tables::students),
-                std::string(tables::subjects), std::string(tables::tracks),
-                std::string(tables::exams), std::string(tables::gradeEntries),
-                std::string(tables::termGrades)},
+               {tables::schoolClasses, tables::students,
+                tables::subjects, tables::tracks,
+                tables::exams, tables::gradeEntries,
+                tables::termGrades},
                [classId](ReadContext& context) { return loadGradebook(context, classId); });
 }
 

@@ -5,9 +5,12 @@
 
 #include <gtkmm/button.h>
 
+#include <algorithm>
+
 #include "app/app_services.h"
 #include "app/nav_item.h"
 #include "app/router/routes.h"
+#include "app/views/toaster.h"
 #include "features/classes/class_dialog.h"
 #include "features/classes/start_screen.h"
 #include "l10n/formatting.h"
@@ -74,7 +77,8 @@ TEST(ClassFlows, CreateEditCopyAndDeleteAClass) {
   ASSERT_TRUE(waitUntil([&] {
     return classEntries(harness).size() == 1 && classEntries(harness)[0]->content().label == "7c";
   }));
-  EXPECT_EQ(labelText("7c"), "7c");
+  const auto labels = visibleLabelTexts();
+  EXPECT_EQ(std::count(labels.begin(), labels.end(), "7c"), 2);  // the title and the sidebar
   EXPECT_FALSE(isShown("7b"));
   EXPECT_EQ(location(harness), firstClass);
 

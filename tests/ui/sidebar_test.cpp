@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/app_services.h"
 #include "app/app_shell.h"
 #include "app/sidebar_layout.h"
 #include "support/temp_dir.h"

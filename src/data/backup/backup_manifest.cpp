@@ -1,10 +1,10 @@
 #include "data/backup/backup_manifest.h"
 
 #include <glib.h>
-#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace vidaroradi::data {

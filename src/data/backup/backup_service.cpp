@@ -141,8 +141,7 @@ void installFiles(const BackupArchive& archive, const AppPaths& paths, domain::D
   std::filesystem::create_directories(paths.pictures());
   for (const auto& entry : archive.files) {
     if (entry.name == databaseEntry) {
-      replaceFile(paths.databaseFile(), entry.bytes, temporaryBeside(paths.databaseFile()),
-                  false);
+      replaceFile(paths.databaseFile(), entry.bytes, temporaryBeside(paths.databaseFile()), false);
     } else if (entry.name.starts_with(picturePrefix)) {
       const std::filesystem::path target =
           paths.pictures() / std::string(pictureFileName(entry.name));

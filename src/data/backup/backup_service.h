@@ -65,8 +65,7 @@ class BackupService {
   // read() refuses archives whose files unpack to more than this together.
   static constexpr std::uint64_t defaultUnpackLimit = std::uint64_t{2} << 30;
 
-  explicit BackupService(Clock clock = systemNow,
-                         std::uint64_t unpackLimit = defaultUnpackLimit);
+  explicit BackupService(Clock clock = systemNow, std::uint64_t unpackLimit = defaultUnpackLimit);
 
   // Writes a backup of the open database (read inside a transaction, so no write is under
   // way) and of the pictures to the target file. The archive is built in memory, written

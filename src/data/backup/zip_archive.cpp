@@ -41,19 +41,23 @@ struct FileClose {
   throw std::runtime_error("Cannot build the archive (" + what + "): " + zip_strerror(archive));
 }
 
-// The bytes the in-memory source holds after the archive was written into it.
+// The bytes the in-memory source holds after the archive was written into it, copied once.
 std::string sourceBytes(zip_source_t* source) {
-  if (zip_source_open(source) != 0) throw std::runtime_error("Cannot read the built archive");
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const zip_int64_t count = zip_source_read(source, buffer, sizeof buffer);
-    if (count < 0) {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_source_stat(source, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+      zip_source_open(source) != 0) {
+    throw std::runtime_error("Cannot read the built archive");
+  }
+  std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const zip_int64_t count = zip_source_read(source, bytes.data() + filled, bytes.size() - filled);
+    if (count <= 0) {
       zip_source_close(source);
       throw std::runtime_error("Cannot read the built archive");
     }
-    if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
+    filled += static_cast<std::size_t>(count);
   }
   zip_source_close(source);
   return bytes;
@@ -72,19 +76,21 @@ std::string writeZip(const std::vector<ZipEntryToWrite>& entries, std::time_t mo
 
   constexpr zip_uint32_t regularFile0644 = (S_IFREG | 0644) << 16;
   for (const auto& entry : entries) {
-    zip_source_t* data = zip_source_buffer(archive.get(), entry.bytes.data(), entry.bytes.size(), 0);
+    zip_source_t* data =
+        zip_source_buffer(archive.get(), entry.bytes.data(), entry.bytes.size(), 0);
     if (!data) failWriting(archive.get(), entry.name);
-    const zip_int64_t index = zip_file_add(archive.get(), entry.name.c_str(), data,
-                                           ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index =
+        zip_file_add(archive.get(), entry.name.c_str(), data, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(data);
       failWriting(archive.get(), entry.name);
     }
     const auto at = static_cast<zip_uint64_t>(index);
     if (zip_set_file_compression(archive.get(), at,
-                                 entry.compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) != 0 ||
-        zip_file_set_external_attributes(archive.get(), at, 0, ZIP_OPSYS_UNIX,
-                                         regularFile0644) != 0 ||
+                                 entry.compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                 entry.compressed ? kDeflateLevel : 0) != 0 ||
+        zip_file_set_external_attributes(archive.get(), at, 0, ZIP_OPSYS_UNIX, regularFile0644) !=
+            0 ||
         zip_file_set_mtime(archive.get(), at, modified, 0) != 0) {
       failWriting(archive.get(), entry.name);
     }
@@ -126,7 +132,8 @@ std::vector<ZipEntry> readZip(std::string_view bytes, std::uint64_t limit) {
     if (!entry.isDirectory) {
       std::unique_ptr<zip_file_t, FileClose> file(
           zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
-      if (!file) throw ZipFormatError("Cannot open " + entry.name + ": " + zip_strerror(archive.get()));
+      if (!file)
+        throw ZipFormatError("Cannot open " + entry.name + ": " + zip_strerror(archive.get()));
       // Read up to one byte past the declared size: more than declared is damage, and the
       // memory used never exceeds what the limit allowed.
       entry.bytes.resize(static_cast<std::size_t>(stat.size) + 1);

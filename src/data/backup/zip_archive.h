@@ -3,6 +3,8 @@
 // ZIP archives in memory (libzip): writing a list of entries, and reading every entry of an
 // archive with a bound on what it unpacks.
 
+#include <zip.h>
+
 #include <cstdint>
 #include <ctime>
 #include <stdexcept>
@@ -19,10 +21,14 @@ class ZipFormatError : public std::runtime_error {
 };
 
 struct ZipEntryToWrite {
-  std::string name;              // UTF-8, "/" between parts
-  std::string_view bytes;        // must stay alive until writeZip returns
-  bool compressed = false;       // Deflate, or stored as is
+  std::string name;         // UTF-8, "/" between parts
+  std::string_view bytes;   // must stay alive until writeZip returns
+  bool compressed = false;  // Deflate, or stored as is
 };
+
+// Deflate level 1: a database file shrinks nearly as much as with the usual 6, in a third of
+// the time, and a backup is written while the user waits.
+inline constexpr zip_uint32_t kDeflateLevel = 1;
 
 // The encoded archive: the entries in the given order, each a regular file with the
 // permission bits 644 and `modified` as its time. No directory entries.

@@ -95,7 +95,7 @@ Task<std::int64_t> CheckpointService::create(std::int64_t classId, CheckpointKin
 
 std::shared_ptr<LiveQuery<CheckpointList>> CheckpointService::watchForClass(
     std::int64_t classId) {
-  return watch(database_.shared_from_this(), {std::string(tables::checkpoints)},
+  return watch(database_.shared_from_this(), {tables::checkpoints},
                [classId](ReadContext& context) {
                  return summaries(context, "WHERE \"class_id\" = ?", classId);
                });
@@ -104,7 +104,7 @@ std::shared_ptr<LiveQuery<CheckpointList>> CheckpointService::watchForClass(
 std::shared_ptr<LiveQuery<CheckpointList>> CheckpointService::watchDeletedClasses() {
   return watch(
       database_.shared_from_this(),
-      {std::string(tables::checkpoints), std::string(tables::schoolClasses)},
+      {tables::checkpoints, tables::schoolClasses},
       [](ReadContext& context) {
         CheckpointList newest;
         std::set<std::int64_t> seen;

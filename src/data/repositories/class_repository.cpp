@@ -28,7 +28,7 @@ domain::DateTime ClassRepository::defaultSecondHalfStart(int startYear) {
 }
 
 std::shared_ptr<LiveQuery<std::vector<SchoolClass>>> ClassRepository::watchAll() {
-  return data::watch(database_.shared_from_this(), {std::string(tables::schoolClasses)},
+  return data::watch(database_.shared_from_this(), {tables::schoolClasses},
                [](ReadContext& context) {
                  auto classes = context.select<SchoolClass>();
                  // SQLite's binary order is UTF-8 byte order, which differs from the
@@ -50,7 +50,7 @@ std::shared_ptr<LiveQuery<std::vector<SchoolClass>>> ClassRepository::watchAll()
 
 std::shared_ptr<LiveQuery<std::optional<SchoolClass>>> ClassRepository::watch(
     std::int64_t classId) {
-  return data::watch(database_.shared_from_this(), {std::string(tables::schoolClasses)},
+  return data::watch(database_.shared_from_this(), {tables::schoolClasses},
                      [classId](ReadContext& context) {
                        return context.findById<SchoolClass>(classId);
                      });

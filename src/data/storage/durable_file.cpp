@@ -104,8 +104,7 @@ void replaceFile(const std::filesystem::path& target, std::string_view bytes,
     throw;
   }
   if (!flushDirectory) return;
-  syncDirectory(target.parent_path().empty() ? std::filesystem::path(".")
-                                             : target.parent_path());
+  syncDirectory(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path());
 }
 
 }  // namespace vidaroradi::data

@@ -123,9 +123,7 @@ int deleteUnreferenced(const std::filesystem::path& directory, const References&
 // GCC 12 destroys lambda temporaries inside a co_await expression twice, so every awaited
 // task below is made in a statement of its own first.
 Task<std::string> importInto(std::filesystem::path directory, std::string bytes) {
-  std::function<std::string()> normalise = [bytes = std::move(bytes)] {
-    return squareJpeg(bytes);
-  };
+  std::function<std::string()> normalise = [bytes = std::move(bytes)] { return squareJpeg(bytes); };
   Task<std::string> normalised = runInBackground(std::move(normalise));
   const std::string jpeg = co_await normalised;
   const std::string name = sha256Hex(jpeg) + ".jpg";
@@ -141,8 +139,7 @@ Task<int> collectIn(std::filesystem::path directory, std::shared_ptr<AppDatabase
   std::error_code error;
   const bool exists = std::filesystem::is_directory(directory, error);
   if (error && error != std::errc::no_such_file_or_directory) {
-    throw std::filesystem::filesystem_error("Cannot read the picture directory", directory,
-                                            error);
+    throw std::filesystem::filesystem_error("Cannot read the picture directory", directory, error);
   }
   if (!exists) co_return 0;
   Task<References> read = database->read(readReferences);
@@ -185,8 +182,8 @@ PictureStore::cleanUpAfterOpen() {
 }
 
 std::string sha256Hex(std::string_view bytes) {
-  std::unique_ptr<GChecksum, decltype(&g_checksum_free)> checksum(
-      g_checksum_new(G_CHECKSUM_SHA256), g_checksum_free);
+  std::unique_ptr<GChecksum, decltype(&g_checksum_free)> checksum(g_checksum_new(G_CHECKSUM_SHA256),
+                                                                  g_checksum_free);
   g_checksum_update(checksum.get(), reinterpret_cast<const guchar*>(bytes.data()),
                     static_cast<gssize>(bytes.size()));
   // GLib writes the digest as lowercase hexadecimal.

@@ -33,9 +33,12 @@ std::optional<Format> sniff(std::string_view bytes) {
 
 const char* loaderType(Format format) {
   switch (format) {
-    case Format::png: return "png";
-    case Format::jpeg: return "jpeg";
-    case Format::gif: return "gif";
+    case Format::png:
+      return "png";
+    case Format::jpeg:
+      return "jpeg";
+    case Format::gif:
+      return "gif";
   }
   return "";
 }
@@ -45,11 +48,13 @@ const char* loaderType(Format format) {
 bool hasPalette(std::string_view bytes, Format format) {
   constexpr std::size_t colourTypeOffset = 8 + 4 + 4 + 4 + 4 + 1;
   switch (format) {
-    case Format::gif: return true;
+    case Format::gif:
+      return true;
     case Format::png:
       return bytes.size() > colourTypeOffset && bytes.substr(12, 4) == "IHDR" &&
              bytes[colourTypeOffset] == 3;
-    case Format::jpeg: return false;
+    case Format::jpeg:
+      return false;
   }
   return false;
 }
@@ -97,8 +102,8 @@ Ref<GdkPixbuf> onWhite(Ref<GdkPixbuf> image) {
   Ref<GdkPixbuf> flat(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
   if (!flat) throw std::bad_alloc();
   gdk_pixbuf_fill(flat.get(), 0xffffffffu);
-  gdk_pixbuf_composite(image.get(), flat.get(), 0, 0, width, height, 0, 0, 1, 1,
-                       GDK_INTERP_NEAREST, 255);
+  gdk_pixbuf_composite(image.get(), flat.get(), 0, 0, width, height, 0, 0, 1, 1, GDK_INTERP_NEAREST,
+                       255);
   return flat;
 }
 
@@ -116,8 +121,8 @@ std::string squareJpeg(std::string_view bytes) {
   const int crop = std::min(width, height);
   const int side = std::min(crop, kMaxPictureSide);
 
-  Ref<GdkPixbuf> square(gdk_pixbuf_new_subpixbuf(upright.get(), (width - crop) / 2,
-                                                 (height - crop) / 2, crop, crop));
+  Ref<GdkPixbuf> square(
+      gdk_pixbuf_new_subpixbuf(upright.get(), (width - crop) / 2, (height - crop) / 2, crop, crop));
   if (!square) throw std::bad_alloc();
   if (side != crop) {
     const GdkInterpType interpolation =

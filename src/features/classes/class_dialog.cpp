@@ -117,6 +117,7 @@ ClassDialog::ClassDialog(Mode mode, std::optional<data::SchoolClass> schoolClass
     dateButton_.set_popover(datePopover_);
     // Only a picked day changes the date; there is no way to clear it.
     calendar_.signal_day_selected().connect([this] {
+      if (syncingCalendar_) return;
       guint y = 0, m = 0, d = 0;
       calendar_.get_date(y, m, d);
       if (d == 0) return;
@@ -178,8 +179,11 @@ void ClassDialog::showSecondHalfStart() {
   const std::string text = l10n::formatDate(*secondHalfStart_);
   dateButton_.set_label(text);
   const auto fields = l10n::localFields(*secondHalfStart_);
+  // Selecting in the calendar reports a picked day; that is not the user's pick.
+  syncingCalendar_ = true;
   calendar_.select_month(static_cast<guint>(fields.month - 1), static_cast<guint>(fields.year));
   calendar_.select_day(static_cast<guint>(fields.day));
+  syncingCalendar_ = false;
 }
 
 std::optional<ClassFormResult> ClassDialog::submit() {

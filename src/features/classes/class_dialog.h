@@ -66,6 +66,7 @@ class ClassDialog : public Gtk::Dialog {
   std::optional<domain::DateTime> secondHalfStart_;
   std::vector<int> offered_;
   bool filling_ = false;
+  bool syncingCalendar_ = false;
 
   Gtk::Entry name_;
   app::ErrorText nameError_;

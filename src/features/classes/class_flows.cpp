@@ -15,6 +15,23 @@ namespace vidaroradi::features {
 
 using app::appTexts;
 
+namespace {
+
+// The repository calls as plain coroutines: the guarded runner's actions only forward to
+// them, and capture nothing but copies of plain values and shared pointers (GCC 12 mishandles
+// coroutine lambdas that capture the locals of another coroutine).
+Task<void> createInto(std::shared_ptr<data::ClassRepository> repository, std::string name,
+                      int startYear, std::shared_ptr<std::int64_t> newId) {
+  *newId = co_await repository->create(std::move(name), startYear);
+}
+
+Task<void> duplicateInto(std::shared_ptr<data::ClassRepository> repository, std::int64_t sourceId,
+                         std::string name, int startYear, std::shared_ptr<std::int64_t> newId) {
+  *newId = co_await repository->duplicate(sourceId, std::move(name), startYear);
+}
+
+}  // namespace
+
 ClassDialog::Clock& classDialogClock() {
   static ClassDialog::Clock clock = data::CheckpointService::systemNow;
   return clock;
@@ -27,9 +44,11 @@ Task<void> createClass(Gtk::Widget& view, app::ServiceContainer& services) {
   if (!result || !lifetime->onScreen()) co_return;
   auto repository = services.read(app::services::classRepository);
   auto newId = std::make_shared<std::int64_t>(0);
-  const bool ok = co_await app::runGuarded(*lifetime->get(), [=]() -> Task<void> {
-    *newId = co_await repository->create(result->name, result->startYear);
-  });
+  std::function<Task<void>()> action = [repository, name = result->name,
+                                        year = result->startYear, newId] {
+    return createInto(repository, name, year, newId);
+  };
+  const bool ok = co_await app::runGuarded(*lifetime->get(), std::move(action));
   if (!ok || !lifetime->onScreen()) co_return;
   services.read(app::services::router)->go(app::Routes::schoolClass(*newId));
 }
@@ -41,10 +60,12 @@ Task<void> editClass(Gtk::Widget& view, app::ServiceContainer& services,
       co_await showClassDialog(view, ClassDialog::Mode::edit, schoolClass, classDialogClock());
   if (!result || !lifetime->onScreen()) co_return;
   auto repository = services.read(app::services::classRepository);
-  (void)co_await app::runGuarded(*lifetime->get(), [=]() -> Task<void> {
-    co_await repository->update(schoolClass.id, result->name, result->secondHalfStart,
-                                result->startYear);
-  });
+  std::function<Task<void>()> action = [repository, id = schoolClass.id, name = result->name,
+                                        second = result->secondHalfStart,
+                                        year = result->startYear] {
+    return repository->update(id, name, second, year);
+  };
+  (void)co_await app::runGuarded(*lifetime->get(), std::move(action));
 }
 
 Task<void> duplicateClass(Gtk::Widget& view, app::ServiceContainer& services,
@@ -55,12 +76,12 @@ Task<void> duplicateClass(Gtk::Widget& view, app::ServiceContainer& services,
   if (!result || !lifetime->onScreen()) co_return;
   auto repository = services.read(app::services::classRepository);
   auto newId = std::make_shared<std::int64_t>(0);
-  const bool ok = co_await app::runGuarded(
-      *lifetime->get(),
-      [=]() -> Task<void> {
-        *newId = co_await repository->duplicate(schoolClass.id, result->name, result->startYear);
-      },
-      appTexts().classCopied());
+  std::function<Task<void>()> action = [repository, id = schoolClass.id, name = result->name,
+                                        year = result->startYear, newId] {
+    return duplicateInto(repository, id, name, year, newId);
+  };
+  const bool ok =
+      co_await app::runGuarded(*lifetime->get(), std::move(action), appTexts().classCopied());
   if (!ok || !lifetime->onScreen()) co_return;
   services.read(app::services::router)->go(app::Routes::schoolClass(*newId));
 }
@@ -76,9 +97,11 @@ Task<void> deleteClass(Gtk::Widget& view, app::ServiceContainer& services,
   // must still happen.
   auto router = services.read(app::services::router);
   auto repository = services.read(app::services::classRepository);
-  const bool ok = co_await app::runGuarded(
-      *lifetime->get(), [=]() -> Task<void> { co_await repository->remove(schoolClass.id); },
-      appTexts().classDeleted());
+  std::function<Task<void>()> action = [repository, id = schoolClass.id] {
+    return repository->remove(id);
+  };
+  const bool ok =
+      co_await app::runGuarded(*lifetime->get(), std::move(action), appTexts().classDeleted());
   if (ok) router->go(app::Routes::start);
 }
 

@@ -41,7 +41,9 @@ class ClassView : public app::ScreenScaffold {
                             appTexts().schoolYearSubtitle(l10n::formatSchoolYear(schoolClass.startYear)),
                             std::move(actions), *tabs),
         tabs_(std::move(tabs)) {}
-  ~ClassView() override { remove(*tabs_); }
+  ~ClassView() override {
+    if (auto* parent = tabs_->get_parent()) parent->remove(*tabs_);
+  }
 
  private:
   std::unique_ptr<Gtk::Notebook> tabs_;

@@ -18,10 +18,10 @@ namespace vidaroradi::data {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::UnorderedElementsAre;
 using testing::firstBytes;
 using testing::kPlainHeader;
 using testing::TempDir;
+using ::testing::UnorderedElementsAre;
 using testing::writeFile;
 
 // 2025-03-05T13:07:09.123456Z
@@ -132,9 +132,8 @@ class BackupTest : public ::testing::Test {
     return file;
   }
   static std::string manifest(int format = 1, int schema = 2) {
-    return R"({"app":"vidaroradi","format":)" + std::to_string(format) +
-           R"(,"schemaVersion":)" + std::to_string(schema) +
-           R"(,"createdAt":"2025-03-05T13:07:09.123Z","encrypted":false})";
+    return R"({"app":"vidaroradi","format":)" + std::to_string(format) + R"(,"schemaVersion":)" +
+           std::to_string(schema) + R"(,"createdAt":"2025-03-05T13:07:09.123Z","encrypted":false})";
   }
 
   std::string readFailure(const std::filesystem::path& file) {
@@ -170,9 +169,8 @@ TEST_F(BackupTest, ExportWritesManifestDatabaseAndPicturesInOrder) {
   }
   ASSERT_EQ(names, expected);
 
-  EXPECT_EQ(entries[0].bytes,
-            R"({"app":"vidaroradi","format":1,"schemaVersion":2,)"
-            R"("createdAt":"2025-03-05T13:07:09.123456Z","encrypted":false})");
+  EXPECT_EQ(entries[0].bytes, R"({"app":"vidaroradi","format":1,"schemaVersion":2,)"
+                              R"("createdAt":"2025-03-05T13:07:09.123456Z","encrypted":false})");
   EXPECT_EQ(entries[1].bytes, readWholeFile(source.databaseFile()));
   EXPECT_EQ(entries[2].bytes, readWholeFile(source.pictures() / entries[2].name.substr(9)));
   for (const auto& entry : entries) {
@@ -184,8 +182,8 @@ TEST_F(BackupTest, ExportWritesManifestDatabaseAndPicturesInOrder) {
     // The archive's own time fields count in two-second steps.
     EXPECT_LE(std::abs(entry.modified - kExportTime.seconds()), 2);
   }
-  EXPECT_THAT(filesIn(dir.path()), UnorderedElementsAre(::testing::Key("source"),
-                                                        ::testing::Key("backup.vidaroradi")))
+  EXPECT_THAT(filesIn(dir.path()),
+              UnorderedElementsAre(::testing::Key("source"), ::testing::Key("backup.vidaroradi")))
       << "no temporary file is left beside the backup";
 }
 
@@ -251,15 +249,15 @@ TEST_F(BackupTest, ImportThroughTheSessionReplacesTheDataAndSetsTheOldAside) {
   waitFor(session.close());
 
   EXPECT_EQ(students(target), students(source));
-  EXPECT_EQ(filesIn(target.pictures()),
-            (std::map<std::string, std::string>{
-                {"a.jpg", readWholeFile(source.pictures() / "a.jpg")},
-                {"b.jpg", readWholeFile(source.pictures() / "b.jpg")}}));
+  EXPECT_EQ(
+      filesIn(target.pictures()),
+      (std::map<std::string, std::string>{{"a.jpg", readWholeFile(source.pictures() / "a.jpg")},
+                                          {"b.jpg", readWholeFile(source.pictures() / "b.jpg")}}));
   const auto aside = target.replacedDir(kImportTime);
-  EXPECT_THAT(filesIn(aside), UnorderedElementsAre(
-                                 ::testing::Key("vidaroradi.sqlite"),
-                                 ::testing::Pair("vidaroradi.sqlite-journal", "old journal"),
-                                 ::testing::Pair("pictures", "<directory>")));
+  EXPECT_THAT(filesIn(aside),
+              UnorderedElementsAre(::testing::Key("vidaroradi.sqlite"),
+                                   ::testing::Pair("vidaroradi.sqlite-journal", "old journal"),
+                                   ::testing::Pair("pictures", "<directory>")));
   EXPECT_EQ(testing::queryInt(aside / "vidaroradi.sqlite", "SELECT count(*) FROM school_classes"),
             0)
       << "the former, empty database";
@@ -333,24 +331,23 @@ TEST_F(BackupTest, ValidBackupReadsItsManifestInLocalTimeIndependentForm) {
 TEST_F(BackupTest, PictureNamesThatLeaveThePictureDirectoryAreRefusedBeforeAnythingMoves) {
   makeDataSet(target);
   const auto before = filesIn(target.root);
-  for (const char* name : {"pictures/..", "pictures/sub/.", "pictures/..\\..\\evil.jpg",
-                           "pictures/x\\y.jpg"}) {
-    const auto file = archiveOf(
-        {{"manifest.json", manifest()}, {"database.sqlite", "x"}, {name, "bad"}});
+  for (const char* name :
+       {"pictures/..", "pictures/sub/.", "pictures/..\\..\\evil.jpg", "pictures/x\\y.jpg"}) {
+    const auto file =
+        archiveOf({{"manifest.json", manifest()}, {"database.sqlite", "x"}, {name, "bad"}});
     EXPECT_EQ(readFailure(file), "invalid") << name;
   }
   // Contents put together without read() are checked again by install.
-  const BackupContents handMade{
-      .manifest = {},
-      .archive = std::make_shared<BackupArchive>(BackupArchive{
-          {{"database.sqlite", "x"}, {"pictures/..", "bad"}}})};
+  const BackupContents handMade{.manifest = {},
+                                .archive = std::make_shared<BackupArchive>(BackupArchive{
+                                    {{"database.sqlite", "x"}, {"pictures/..", "bad"}}})};
   EXPECT_THROW(waitFor(service.install(handMade, target)), std::invalid_argument);
   EXPECT_EQ(filesIn(target.root), before);
 }
 
 TEST_F(BackupTest, ArchiveThatUnpacksBeyondTheLimitIsInvalid) {
-  const auto file = archiveOf({{"manifest.json", manifest()},
-                               {"database.sqlite", std::string(4 << 20, '\0')}});
+  const auto file =
+      archiveOf({{"manifest.json", manifest()}, {"database.sqlite", std::string(4 << 20, '\0')}});
   EXPECT_LT(std::filesystem::file_size(file), 64u << 10) << "the fixture is a small bomb";
   const BackupService limited{BackupService::systemNow, 1 << 20};
   EXPECT_EQ(readFailure(file), "accepted");
@@ -374,8 +371,7 @@ TEST(BackupTimestampTest, UtcWithMillisecondsAndMicrosecondsWhenPresent) {
     EXPECT_EQ(formatUtcTimestamp(domain::DateTime{micros}), text);
     EXPECT_EQ(parseIsoTimestamp(text).microseconds, micros) << text;
   }
-  EXPECT_EQ(parseIsoTimestamp("2025-03-05T14:07:09.5+01:00").microseconds,
-            1'741'180'029'500'000);
+  EXPECT_EQ(parseIsoTimestamp("2025-03-05T14:07:09.5+01:00").microseconds, 1'741'180'029'500'000);
   EXPECT_THROW(parseIsoTimestamp("5. März 2025"), std::invalid_argument);
 }
 

@@ -29,8 +29,7 @@ inline bool near(Rgb a, Rgb b, int tolerance = 40) {
          std::abs(a.b - b.b) <= tolerance;
 }
 
-inline constexpr Rgb kRed{255, 0, 0}, kGreen{0, 200, 0}, kBlue{0, 0, 255},
-    kYellow{255, 230, 0};
+inline constexpr Rgb kRed{255, 0, 0}, kGreen{0, 200, 0}, kBlue{0, 0, 255}, kYellow{255, 230, 0};
 
 class Image {
  public:
@@ -83,10 +82,10 @@ class Image {
   std::string save(const char* type, const char* quality) const {
     gchar* buffer = nullptr;
     gsize size = 0;
-    const bool ok = quality ? gdk_pixbuf_save_to_buffer(pixbuf_.get(), &buffer, &size, type,
-                                                        nullptr, "quality", quality, nullptr)
-                            : gdk_pixbuf_save_to_buffer(pixbuf_.get(), &buffer, &size, type,
-                                                        nullptr, nullptr);
+    const bool ok =
+        quality ? gdk_pixbuf_save_to_buffer(pixbuf_.get(), &buffer, &size, type, nullptr, "quality",
+                                            quality, nullptr)
+                : gdk_pixbuf_save_to_buffer(pixbuf_.get(), &buffer, &size, type, nullptr, nullptr);
     if (!ok) throw std::runtime_error("test could not encode the image");
     std::string bytes(buffer, size);
     g_free(buffer);

@@ -8,11 +8,11 @@
 #include <set>
 
 #include "data/class_data_fixture.h"
+#include "data/database/database_fixture.h"
 #include "data/session.h"
 #include "data/storage/durable_file.h"
-#include "data/storage/square_jpeg.h"
-#include "data/database/database_fixture.h"
 #include "data/storage/picture_fixtures.h"
+#include "data/storage/square_jpeg.h"
 
 namespace vidaroradi::data {
 namespace {
@@ -97,17 +97,23 @@ TEST_F(PictureImportTest, SmallImageIsCroppedButNotEnlarged) {
 
 TEST_F(PictureImportTest, ExifRotationIsAppliedToThePixels) {
   // Stored sideways: red on top, blue below. Orientation 6 means the camera was turned, and
-  // the picture is shown turned by 90° clockwise: red on the right, blue on the left.
-  Image sideways(80, 40);
-  sideways.fill(kRed).fillRect(0, 20, 80, 20, kBlue);
-  const Image plain = importAndLoad(sideways.jpeg());
-  EXPECT_TRUE(near(plain.at(20, 5), kRed)) << "without EXIF the picture stays as stored";
+  // the picture is shown turned by 90° clockwise: red on the right, blue on the left. The
+  // large one is decoded at a reduced scale.
+  for (auto [width, height] : {std::pair{80, 40}, {2400, 1200}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    Image sideways(width, height);
+    sideways.fill(kRed).fillRect(0, height / 2, width, height / 2, kBlue);
+    const int side = std::min(height, 512);
+    const Image plain = importAndLoad(sideways.jpeg());
+    EXPECT_TRUE(near(plain.at(side / 2, side / 8), kRed)) << "without EXIF it stays as stored";
 
-  const Image upright = importAndLoad(testing::withExifOrientation(sideways.jpeg(), 6));
-  ASSERT_EQ(upright.width(), 40);
-  ASSERT_EQ(upright.height(), 40);
-  EXPECT_TRUE(near(upright.at(35, 20), kRed)) << upright.at(35, 20);
-  EXPECT_TRUE(near(upright.at(4, 20), kBlue)) << upright.at(4, 20);
+    const Image upright = importAndLoad(testing::withExifOrientation(sideways.jpeg(), 6));
+    ASSERT_EQ(upright.width(), side);
+    ASSERT_EQ(upright.height(), side);
+    EXPECT_TRUE(near(upright.at(side * 7 / 8, side / 2), kRed))
+        << upright.at(side * 7 / 8, side / 2);
+    EXPECT_TRUE(near(upright.at(side / 8, side / 2), kBlue)) << upright.at(side / 8, side / 2);
+  }
 }
 
 TEST_F(PictureImportTest, TransparentPartsBecomeWhite) {

@@ -3,7 +3,9 @@
 #include <glib.h>
 
 #include "data/storage/app_paths.h"
+#include "app/data_services.h"
 #include "ui/support/gtk_session.h"
+#include "ui/support/wait.h"
 
 namespace vidaroradi::testing::ui {
 
@@ -40,7 +42,14 @@ void AppHarness::start(const std::filesystem::path& xdgDataHome,
   app_ = app::Application::create(std::move(platform));
   window_->add(app_->rootWidget());
   window_->show();
-  settle();
+  // Started means the data are open, locked or failed: the gate no longer shows progress.
+  waitUntil([this] {
+    try {
+      return !services().read(app::services::databaseSession).isLoading();
+    } catch (...) {
+      return true;
+    }
+  });
 }
 
 AppHarness::~AppHarness() {
