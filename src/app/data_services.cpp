@@ -159,13 +159,6 @@ const ServiceKey<std::shared_ptr<data::ExamRepository>> examRepository =
           ref.watch(database), ref.watch(classWriter));
     });
 
-const ServiceKey<std::shared_ptr<data::PictureStore>> pictureStore =
-    plainService<std::shared_ptr<data::PictureStore>>("pictureStore", [](ServiceRef& ref) {
-      const auto& paths = ref.watch(appPaths);
-      if (!paths.isData()) throw std::logic_error("Data directory is not known");
-      return std::make_shared<data::PictureStore>(paths.value()->pictures());
-    });
-
 const ServiceFamily<AsyncValue<std::vector<data::Student>>, std::int64_t> students(
     [](const std::int64_t& classId) {
       return liveService<std::vector<data::Student>>("students", [classId](ServiceRef& ref) {

@@ -73,8 +73,6 @@ extern const ServiceFamily<AsyncValue<std::optional<data::SchoolClass>>, std::in
 extern const ServiceKey<std::shared_ptr<data::StudentRepository>> studentRepository;
 extern const ServiceKey<std::shared_ptr<data::SubjectRepository>> subjectRepository;
 extern const ServiceKey<std::shared_ptr<data::ExamRepository>> examRepository;
-// The picture store of the data directory; fails while the directory is not known.
-extern const ServiceKey<std::shared_ptr<data::PictureStore>> pictureStore;
 extern const ServiceFamily<AsyncValue<std::vector<data::Student>>, std::int64_t> students;
 extern const ServiceFamily<AsyncValue<std::vector<data::SubjectWithTracks>>, std::int64_t>
     subjects;

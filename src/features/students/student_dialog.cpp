@@ -16,6 +16,7 @@
 #include "app/views/dialogs.h"
 #include "app/views/student_avatar.h"
 #include "data/async/main_loop.h"
+#include "features/students/student_flows.h"
 
 namespace vidaroradi::features {
 
@@ -132,7 +133,7 @@ void StudentDialog::showPreview() {
   std::optional<std::filesystem::path> file;
   if (picture_) {
     try {
-      file = services_.read(app::services::pictureStore)->file(*picture_);
+      file = pictureStoreOf(services_)->file(*picture_);
     } catch (const std::exception&) {
       // An unusable name shows the avatar instead.
     }
@@ -172,7 +173,7 @@ Task<void> StudentDialog::choosePicture() {
   setBusy(true);
   std::optional<std::string> imported;
   try {
-    auto store = services.read(app::services::pictureStore);
+    auto store = pictureStoreOf(services);
     std::string bytes =
         co_await runInBackground<std::string>([file = *path] { return readFile(file); });
     std::string name = co_await store->import(std::move(bytes));

@@ -1,6 +1,7 @@
 #include "features/students/student_flows.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "app/app_texts.h"
 #include "app/data_services.h"
@@ -55,11 +56,17 @@ Task<void> deleteStudent(Gtk::Widget& view, app::ServiceContainer& services,
                                  [=]() -> Task<void> { co_await repository->remove(student.id); });
 }
 
+std::shared_ptr<data::PictureStore> pictureStoreOf(app::ServiceContainer& services) {
+  const auto& store = services.read(app::services::pictureStore);
+  if (!store.isData()) throw std::logic_error("The picture store is not ready");
+  return *store.value();
+}
+
 std::optional<std::filesystem::path> pictureFileOf(app::ServiceContainer& services,
                                                    const data::Student& student) {
   if (!student.picture) return std::nullopt;
   try {
-    return services.read(app::services::pictureStore)->file(*student.picture);
+    return pictureStoreOf(services)->file(*student.picture);
   } catch (const std::exception&) {
     // A name that is no plain file name, or no data directory yet: the avatar shows instead.
     return std::nullopt;

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "app/services/service_container.h"
 #include "data/async/task.h"
 #include "data/database/tables.h"
+#include "data/storage/picture_store.h"
 
 namespace vidaroradi::features {
 
@@ -20,6 +22,9 @@ Task<void> editStudent(Gtk::Widget& view, app::ServiceContainer& services, data:
 Task<void> setStudentActive(Gtk::Widget& view, app::ServiceContainer& services,
                             std::int64_t studentId, bool active);
 Task<void> deleteStudent(Gtk::Widget& view, app::ServiceContainer& services, data::Student student);
+
+// The picture store; throws while it is not ready.
+std::shared_ptr<data::PictureStore> pictureStoreOf(app::ServiceContainer& services);
 
 // The file of the student's picture in the picture store; none without a usable one.
 std::optional<std::filesystem::path> pictureFileOf(app::ServiceContainer& services,
