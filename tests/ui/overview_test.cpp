@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <gtkmm/button.h>
 #include <gtkmm/grid.h>
 #include <gtkmm/notebook.h>
 
@@ -158,7 +159,13 @@ TEST(OverviewTab, CellsShowWhereTheirGradeComesFromForEachTerm) {
   int inactive = 0;
   for (auto* avatar : avatars) inactive += avatar->opacity() < 1.0 ? 1 : 0;
   EXPECT_EQ(inactive, 1);
-  click("Abel, Ben");
+  Gtk::Button* studentLink = nullptr;
+  for (auto* button : descendantsOf<Gtk::Button>(*tab)) {
+    if (button->get_accessible()->get_name() == "Abel, Ben") studentLink = button;
+  }
+  ASSERT_NE(studentLink, nullptr);
+  studentLink->clicked();
+  settle();
   EXPECT_EQ(harness.services().read(app::services::router)->location(),
             app::Routes::student(ids.classId, ids.ben));
 }

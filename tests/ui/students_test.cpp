@@ -56,13 +56,20 @@ void clickInDialog(AppHarness& harness, const std::string& name) {
   clickIn(*dialogs[0], name);
 }
 
-// The row card of the student whose name link reads `name`.
+// The row card of the student whose name link in the students tab reads `name`.
 Gtk::Widget* rowOf(const std::string& name) {
-  auto* link = find(name);
-  for (Gtk::Widget* w = link; w; w = w->get_parent()) {
-    if (w->get_style_context()->has_class("row-card")) return w;
+  GList* toplevels = gtk_window_list_toplevels();
+  Gtk::Widget* row = nullptr;
+  for (GList* l = toplevels; l && !row; l = l->next) {
+    for (auto* tab : descendantsOf<features::StudentsTab>(*Glib::wrap(GTK_WIDGET(l->data)))) {
+      auto* link = buttonIn(*tab, name);
+      for (Gtk::Widget* w = link; w && !row; w = w->get_parent()) {
+        if (w->get_style_context()->has_class("row-card")) row = w;
+      }
+    }
   }
-  return nullptr;
+  g_list_free(toplevels);
+  return row;
 }
 
 bool hasLabel(Gtk::Widget& root, const std::string& text) {
