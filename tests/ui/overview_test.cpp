@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <gtkmm/button.h>
+#include <gtkmm/comboboxtext.h>
 #include <gtkmm/grid.h>
 #include <gtkmm/notebook.h>
 
@@ -71,6 +72,12 @@ std::vector<features::OverviewGradeCell*> cells(features::OverviewTab& tab) {
   return descendantsOf<features::OverviewGradeCell>(tab);
 }
 
+std::string shownIn(Gtk::Widget& root) {
+  std::string shown;
+  for (const auto& t : labelTexts(root)) shown += "\n  " + t;
+  return "labels shown:" + shown;
+}
+
 struct Expected {
   std::string grade;
   Look look;
@@ -110,9 +117,11 @@ TEST(OverviewTab, CellsShowWhereTheirGradeComesFromForEachTerm) {
   AppHarness harness([&](const std::filesystem::path& dir) { ids = seed(dir); });
   auto* tab = openOverview(harness, ids.classId);
   ASSERT_NE(tab, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return cells(*tab).size() == 4; }));
+  ASSERT_TRUE(waitUntil([&] { return cells(*tab).size() == 4; })) << shownIn(*tab);
   EXPECT_EQ(tab->term(), domain::Term::finalTerm);  // "Jahresende" first
-  EXPECT_TRUE(isShown("Jahresende"));
+  auto combos = descendantsOf<Gtk::ComboBoxText>(*tab);
+  ASSERT_EQ(combos.size(), 1u);
+  EXPECT_EQ(combos[0]->get_active_text(), "Jahresende");
 
   expectCells(*tab,
               {
@@ -136,8 +145,9 @@ TEST(OverviewTab, CellsShowWhereTheirGradeComesFromForEachTerm) {
   }
 
   // "Halbjahr": only the exam before 1 February counts; Ben's stored 1 equals his suggestion.
-  tab->chooseTerm(domain::Term::midterm);
+  combos[0]->set_active(0);  // "Halbjahr"
   settle();
+  EXPECT_EQ(tab->term(), domain::Term::midterm);
   expectCells(*tab,
               {
                   {"1", Look::stored, "1,0", "Durchschnitt 1,0"},
@@ -146,7 +156,7 @@ TEST(OverviewTab, CellsShowWhereTheirGradeComesFromForEachTerm) {
                   {"–", Look::suggested, "–", "Durchschnitt –"},
               },
               "Halbjahr");
-  EXPECT_TRUE(isShown("Halbjahr"));
+  EXPECT_EQ(combos[0]->get_active_text(), "Halbjahr");
   for (auto* cell : cells(*tab)) {
     if (cell->look() == Look::stored) {
       EXPECT_EQ(colourOf(*cell).get_red_u() >> 8, 0x09);  // the normal text colour

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/app_services.h"
+
 #include "app/router/routes.h"
 #include "app/views/student_avatar.h"
 #include "features/students/student_dialog.h"
@@ -79,6 +80,12 @@ bool hasLabel(Gtk::Widget& root, const std::string& text) {
   return false;
 }
 
+std::string shown() {
+  std::string text = " labels shown:";
+  for (const auto& t : visibleLabelTexts()) text += "\n  " + t;
+  return text;
+}
+
 bool underlined(Gtk::Label& label) {
   PangoAttrList* list = gtk_label_get_attributes(label.gobj());
   if (!list) return false;
@@ -136,7 +143,7 @@ TEST(StudentsTab, DeactivatingAndReactivatingChangeTheRowInPlace) {
   Ids ids;
   AppHarness harness([&](const std::filesystem::path& dir) { ids = seed(dir); });
   go(harness, app::Routes::schoolClass(ids.classId));
-  ASSERT_TRUE(waitUntil([] { return isShown("Abel, Ben"); }));
+  ASSERT_TRUE(waitUntil([] { return isShown("Abel, Ben"); })) << location(harness) << shown();
   EXPECT_TRUE(isShown("2 Schüler"));
 
   auto check = [&](bool active) {

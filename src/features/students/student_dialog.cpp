@@ -4,6 +4,7 @@
 #include <gtkmm/window.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -174,8 +175,8 @@ Task<void> StudentDialog::choosePicture() {
   std::optional<std::string> imported;
   try {
     auto store = pictureStoreOf(services);
-    std::string bytes =
-        co_await runInBackground<std::string>([file = *path] { return readFile(file); });
+    std::function<std::string()> read = [file = *path] { return readFile(file); };
+    std::string bytes = co_await runInBackground<std::string>(std::move(read));
     std::string name = co_await store->import(std::move(bytes));
     imported = std::move(name);
   } catch (const std::exception&) {

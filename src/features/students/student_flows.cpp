@@ -14,15 +14,26 @@ namespace vidaroradi::features {
 
 using app::appTexts;
 
+namespace {
+
+// A plain coroutine for the guarded runner to forward to (GCC 12 mishandles coroutine
+// lambdas and temporaries in co_await expressions).
+Task<void> createIn(std::shared_ptr<data::StudentRepository> repository, std::int64_t classId,
+                    StudentFormResult r) {
+  (void)co_await repository->create(classId, r.avatarSeed, r.firstName, r.lastName, r.picture);
+}
+
+}  // namespace
+
 Task<void> addStudent(Gtk::Widget& view, app::ServiceContainer& services, std::int64_t classId) {
   auto lifetime = std::make_shared<app::ViewLifetime>(view);
   auto result = co_await showStudentDialog(view, services, std::nullopt);
   if (!result || !lifetime->onScreen()) co_return;
   auto repository = services.read(app::services::studentRepository);
-  (void)co_await app::runGuarded(*lifetime->get(), [=]() -> Task<void> {
-    (void)co_await repository->create(classId, result->avatarSeed, result->firstName,
-                                      result->lastName, result->picture);
-  });
+  std::function<Task<void>()> action = [repository, classId, r = *result] {
+    return createIn(repository, classId, r);
+  };
+  (void)co_await app::runGuarded(*lifetime->get(), std::move(action));
 }
 
 Task<void> editStudent(Gtk::Widget& view, app::ServiceContainer& services, data::Student student) {
@@ -30,17 +41,19 @@ Task<void> editStudent(Gtk::Widget& view, app::ServiceContainer& services, data:
   auto result = co_await showStudentDialog(view, services, student);
   if (!result || !lifetime->onScreen()) co_return;
   auto repository = services.read(app::services::studentRepository);
-  (void)co_await app::runGuarded(*lifetime->get(), [=]() -> Task<void> {
-    co_await repository->update(student.id, result->avatarSeed, result->firstName,
-                                result->lastName, result->picture);
-  });
+  std::function<Task<void>()> action = [repository, id = student.id, r = *result] {
+    return repository->update(id, r.avatarSeed, r.firstName, r.lastName, r.picture);
+  };
+  (void)co_await app::runGuarded(*lifetime->get(), std::move(action));
 }
 
 Task<void> setStudentActive(Gtk::Widget& view, app::ServiceContainer& services,
                             std::int64_t studentId, bool active) {
   auto repository = services.read(app::services::studentRepository);
-  (void)co_await app::runGuarded(
-      view, [=]() -> Task<void> { co_await repository->setActive(studentId, active); });
+  std::function<Task<void>()> action = [repository, studentId, active] {
+    return repository->setActive(studentId, active);
+  };
+  (void)co_await app::runGuarded(view, std::move(action));
 }
 
 Task<void> deleteStudent(Gtk::Widget& view, app::ServiceContainer& services,
@@ -52,8 +65,10 @@ Task<void> deleteStudent(Gtk::Widget& view, app::ServiceContainer& services,
       texts.deleteStudentMessage(), texts.deleteLabel(), true);
   if (!confirmed || !lifetime->onScreen()) co_return;
   auto repository = services.read(app::services::studentRepository);
-  (void)co_await app::runGuarded(*lifetime->get(),
-                                 [=]() -> Task<void> { co_await repository->remove(student.id); });
+  std::function<Task<void>()> action = [repository, id = student.id] {
+    return repository->remove(id);
+  };
+  (void)co_await app::runGuarded(*lifetime->get(), std::move(action));
 }
 
 std::shared_ptr<data::PictureStore> pictureStoreOf(app::ServiceContainer& services) {

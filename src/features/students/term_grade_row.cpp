@@ -95,9 +95,10 @@ Task<void> TermGradeRow::store(std::optional<int> grade) {
   const auto studentId = studentId_;
   const auto subjectId = subjectId_;
   const auto term = term_;
-  (void)co_await app::runGuarded(*this, [=]() -> Task<void> {
-    co_await repository->setTermGrade(classId, studentId, subjectId, term, grade);
-  });
+  std::function<Task<void>()> action = [=] {
+    return repository->setTermGrade(classId, studentId, subjectId, term, grade);
+  };
+  (void)co_await app::runGuarded(*this, std::move(action));
 }
 
 }  // namespace vidaroradi::features

@@ -20,11 +20,31 @@ using app::appTexts;
 
 namespace {
 
-// Runs one subject repository operation guarded against the view.
-Task<void> guarded(Gtk::Widget& view, app::ServiceContainer& services,
-                   std::function<Task<void>(const data::SubjectRepository&)> action) {
-  auto repository = services.read(app::services::subjectRepository);
-  (void)co_await app::runGuarded(view, [repository, action]() { return action(*repository); });
+// The repository calls as plain coroutines; the guarded runner's actions only forward to
+// them and capture copies of plain values and shared pointers (GCC 12 mishandles coroutine
+// lambdas and temporaries in co_await expressions).
+Task<void> createSubjectIn(std::shared_ptr<data::SubjectRepository> repository,
+                           std::int64_t classId, std::string name) {
+  (void)co_await repository->createSubject(classId, std::move(name));
+}
+
+Task<void> createTrackIn(std::shared_ptr<data::SubjectRepository> repository,
+                         std::int64_t subjectId, std::string name, double weight) {
+  (void)co_await repository->createTrack(subjectId, std::move(name), weight);
+}
+
+Task<void> createExamInto(std::shared_ptr<data::ExamRepository> repository, std::int64_t trackId,
+                          domain::DateTime date, std::string name,
+                          std::shared_ptr<std::int64_t> newId) {
+  *newId = co_await repository->create(trackId, date, std::move(name));
+}
+
+Task<void> guarded(Gtk::Widget& view, std::function<Task<void>()> action) {
+  (void)co_await app::runGuarded(view, std::move(action));
+}
+
+std::shared_ptr<data::SubjectRepository> subjectsOf(app::ServiceContainer& services) {
+  return services.read(app::services::subjectRepository);
 }
 
 domain::DateTime today() {
@@ -41,10 +61,10 @@ Task<void> addSubject(Gtk::Widget& view, app::ServiceContainer& services, std::i
                                        texts.create(), std::nullopt,
                                        texts.subjectNamePlaceholder());
   if (!name || !lifetime->onScreen()) co_return;
-  co_await guarded(*lifetime->get(), services,
-                   [classId, n = *name](const data::SubjectRepository& r) -> Task<void> {
-                     (void)co_await r.createSubject(classId, n);
-                   });
+  std::function<Task<void>()> action = [r = subjectsOf(services), classId, n = *name] {
+    return createSubjectIn(r, classId, n);
+  };
+  co_await guarded(*lifetime->get(), std::move(action));
 }
 
 Task<void> renameSubject(Gtk::Widget& view, app::ServiceContainer& services,
@@ -54,10 +74,10 @@ Task<void> renameSubject(Gtk::Widget& view, app::ServiceContainer& services,
   auto name = co_await app::promptText(view, texts.renameSubjectTitle(), texts.subjectNameLabel(),
                                        texts.save(), subject.name);
   if (!name || !lifetime->onScreen()) co_return;
-  co_await guarded(*lifetime->get(), services,
-                   [id = subject.id, n = *name](const data::SubjectRepository& r) {
-                     return r.renameSubject(id, n);
-                   });
+  std::function<Task<void>()> action = [r = subjectsOf(services), id = subject.id, n = *name] {
+    return r->renameSubject(id, n);
+  };
+  co_await guarded(*lifetime->get(), std::move(action));
 }
 
 Task<void> deleteSubject(Gtk::Widget& view, app::ServiceContainer& services,
@@ -68,36 +88,40 @@ Task<void> deleteSubject(Gtk::Widget& view, app::ServiceContainer& services,
       co_await app::confirm(view, texts.deleteSubjectTitle(subject.name),
                             texts.deleteSubjectMessage(), texts.deleteLabel(), true);
   if (!confirmed || !lifetime->onScreen()) co_return;
-  co_await guarded(*lifetime->get(), services, [id = subject.id](const data::SubjectRepository& r) {
-    return r.deleteSubject(id);
-  });
+  std::function<Task<void>()> action = [r = subjectsOf(services), id = subject.id] {
+    return r->deleteSubject(id);
+  };
+  co_await guarded(*lifetime->get(), std::move(action));
 }
 
 Task<void> moveSubject(Gtk::Widget& view, app::ServiceContainer& services,
                        std::int64_t subjectId, int step) {
-  co_await guarded(view, services, [subjectId, step](const data::SubjectRepository& r) {
-    return r.moveSubject(subjectId, step);
-  });
+  std::function<Task<void>()> action = [r = subjectsOf(services), subjectId, step] {
+    return r->moveSubject(subjectId, step);
+  };
+  co_await guarded(view, std::move(action));
 }
 
 Task<void> addTrack(Gtk::Widget& view, app::ServiceContainer& services, std::int64_t subjectId) {
   auto lifetime = std::make_shared<app::ViewLifetime>(view);
   auto result = co_await showTrackDialog(view, std::nullopt);
   if (!result || !lifetime->onScreen()) co_return;
-  co_await guarded(*lifetime->get(), services,
-                   [subjectId, result = *result](const data::SubjectRepository& r) -> Task<void> {
-                     (void)co_await r.createTrack(subjectId, result.name, result.weight);
-                   });
+  std::function<Task<void>()> action = [r = subjectsOf(services), subjectId, n = result->name,
+                                        w = result->weight] {
+    return createTrackIn(r, subjectId, n, w);
+  };
+  co_await guarded(*lifetime->get(), std::move(action));
 }
 
 Task<void> editTrack(Gtk::Widget& view, app::ServiceContainer& services, data::Track track) {
   auto lifetime = std::make_shared<app::ViewLifetime>(view);
   auto result = co_await showTrackDialog(view, track);
   if (!result || !lifetime->onScreen()) co_return;
-  co_await guarded(*lifetime->get(), services,
-                   [id = track.id, result = *result](const data::SubjectRepository& r) {
-                     return r.updateTrack(id, result.name, result.weight);
-                   });
+  std::function<Task<void>()> action = [r = subjectsOf(services), id = track.id,
+                                        n = result->name, w = result->weight] {
+    return r->updateTrack(id, n, w);
+  };
+  co_await guarded(*lifetime->get(), std::move(action));
 }
 
 Task<void> deleteTrack(Gtk::Widget& view, app::ServiceContainer& services, data::Track track) {
@@ -107,15 +131,18 @@ Task<void> deleteTrack(Gtk::Widget& view, app::ServiceContainer& services, data:
                                                texts.deleteTrackMessage(), texts.deleteLabel(),
                                                true);
   if (!confirmed || !lifetime->onScreen()) co_return;
-  co_await guarded(*lifetime->get(), services,
-                   [id = track.id](const data::SubjectRepository& r) { return r.deleteTrack(id); });
+  std::function<Task<void>()> action = [r = subjectsOf(services), id = track.id] {
+    return r->deleteTrack(id);
+  };
+  co_await guarded(*lifetime->get(), std::move(action));
 }
 
 Task<void> moveTrack(Gtk::Widget& view, app::ServiceContainer& services, std::int64_t trackId,
                      int step) {
-  co_await guarded(view, services, [trackId, step](const data::SubjectRepository& r) {
-    return r.moveTrack(trackId, step);
-  });
+  std::function<Task<void>()> action = [r = subjectsOf(services), trackId, step] {
+    return r->moveTrack(trackId, step);
+  };
+  co_await guarded(view, std::move(action));
 }
 
 Task<void> createExam(Gtk::Widget& view, app::ServiceContainer& services, std::int64_t classId,
@@ -137,9 +164,10 @@ Task<void> createExam(Gtk::Widget& view, app::ServiceContainer& services, std::i
   auto router = services.read(app::services::router);
   auto newId = std::make_shared<std::int64_t>(0);
   const auto date = today();
-  const bool ok = co_await app::runGuarded(*lifetime->get(), [=]() -> Task<void> {
-    *newId = co_await repository->create(trackId, date, *name);
-  });
+  std::function<Task<void>()> action = [repository, trackId, date, n = *name, newId] {
+    return createExamInto(repository, trackId, date, n, newId);
+  };
+  const bool ok = co_await app::runGuarded(*lifetime->get(), std::move(action));
   if (ok) router->go(app::Routes::exam(classId, *newId));
 }
 
