@@ -139,8 +139,24 @@ void BM_OpenOverviewTable(benchmark::State& state) {
   state.counters["cells"] = kStudents * kSubjects;
 }
 
+// Building the widgets only, without showing them: how the time above divides.
+void BM_BuildOverviewTableOnly(benchmark::State& state) {
+  app::ServiceContainer services;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto gradebook = largeClass();
+    state.ResumeTiming();
+    auto table = features::makeOverviewTable(services, *gradebook, domain::Term::finalTerm, 1);
+    benchmark::DoNotOptimize(table.get());
+    state.PauseTiming();
+    table.reset();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_BaselineGridOfLabels)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OpenOverviewTable)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BuildOverviewTableOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
