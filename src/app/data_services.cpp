@@ -130,6 +130,60 @@ const ServiceFamily<AsyncValue<std::optional<data::SchoolClass>>, std::int64_t> 
           });
     });
 
+const ServiceKey<std::shared_ptr<data::StudentRepository>> studentRepository =
+    plainService<std::shared_ptr<data::StudentRepository>>(
+        "studentRepository", [](ServiceRef& ref) {
+          return detail::keepAlongside<data::StudentRepository>(
+              [](data::AppDatabase& db, data::ClassWriter& writer) {
+                return data::StudentRepository(db, writer, data::CheckpointService::systemNow);
+              },
+              ref.watch(database), ref.watch(classWriter));
+        });
+
+const ServiceKey<std::shared_ptr<data::SubjectRepository>> subjectRepository =
+    plainService<std::shared_ptr<data::SubjectRepository>>(
+        "subjectRepository", [](ServiceRef& ref) {
+          return detail::keepAlongside<data::SubjectRepository>(
+              [](data::AppDatabase& db, data::ClassWriter& writer) {
+                return data::SubjectRepository(db, writer);
+              },
+              ref.watch(database), ref.watch(classWriter));
+        });
+
+const ServiceKey<std::shared_ptr<data::ExamRepository>> examRepository =
+    plainService<std::shared_ptr<data::ExamRepository>>("examRepository", [](ServiceRef& ref) {
+      return detail::keepAlongside<data::ExamRepository>(
+          [](data::AppDatabase& db, data::ClassWriter& writer) {
+            return data::ExamRepository(db, writer, data::CheckpointService::systemNow);
+          },
+          ref.watch(database), ref.watch(classWriter));
+    });
+
+const ServiceFamily<AsyncValue<std::vector<data::Student>>, std::int64_t> students(
+    [](const std::int64_t& classId) {
+      return liveService<std::vector<data::Student>>("students", [classId](ServiceRef& ref) {
+        return streamOf(ref.watch(studentRepository)->watchForClass(classId));
+      });
+    });
+
+const ServiceFamily<AsyncValue<std::vector<data::SubjectWithTracks>>, std::int64_t> subjects(
+    [](const std::int64_t& classId) {
+      return liveService<std::vector<data::SubjectWithTracks>>(
+          "subjects", [classId](ServiceRef& ref) {
+            return streamOf(ref.watch(subjectRepository)->watchForClass(classId));
+          });
+    });
+
+const ServiceFamily<AsyncValue<data::GradebookRef>, std::int64_t> gradebook(
+    [](const std::int64_t& classId) {
+      return liveService<data::GradebookRef>("gradebook", [classId](ServiceRef& ref) {
+        auto db = ref.watch(database);
+        // The query reads through this database: it lives until the query is dropped.
+        ref.onDispose([db] {});
+        return streamOf(data::watchGradebook(*db, classId));
+      });
+    });
+
 }  // namespace services
 
 }  // namespace vidaroradi::app

@@ -19,6 +19,11 @@
 #include "data/database/tables.h"
 #include "data/repositories/checkpoint_repository.h"
 #include "data/repositories/class_repository.h"
+#include "data/repositories/exam_repository.h"
+#include "data/repositories/student_repository.h"
+#include "data/repositories/subject_repository.h"
+#include "data/gradebook.h"
+#include "data/storage/picture_store.h"
 #include "data/session.h"
 #include "data/storage/app_paths.h"
 #include "data/storage/picture_store.h"
@@ -63,6 +68,15 @@ extern const ServiceKey<AsyncValue<std::shared_ptr<data::PictureStore>>> picture
 extern const ServiceKey<AsyncValue<std::vector<data::SchoolClass>>> classes;
 extern const ServiceFamily<AsyncValue<std::optional<data::SchoolClass>>, std::int64_t>
     schoolClass;
+
+// Students, subjects, exams and the gradebook of a class.
+extern const ServiceKey<std::shared_ptr<data::StudentRepository>> studentRepository;
+extern const ServiceKey<std::shared_ptr<data::SubjectRepository>> subjectRepository;
+extern const ServiceKey<std::shared_ptr<data::ExamRepository>> examRepository;
+extern const ServiceFamily<AsyncValue<std::vector<data::Student>>, std::int64_t> students;
+extern const ServiceFamily<AsyncValue<std::vector<data::SubjectWithTracks>>, std::int64_t>
+    subjects;
+extern const ServiceFamily<AsyncValue<data::GradebookRef>, std::int64_t> gradebook;
 
 }  // namespace services
 

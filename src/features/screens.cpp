@@ -7,6 +7,8 @@
 #include "features/classes/class_screen.h"
 #include "features/classes/start_screen.h"
 #include "features/settings/unlock_screen.h"
+#include "features/students/student_screen.h"
+#include "features/subjects/subject_screen.h"
 
 namespace vidaroradi::app {
 
@@ -24,6 +26,19 @@ Screens programScreens() {
         route.page = [&services](const RouteMatch& match) {
           return std::make_unique<features::ClassScreen>(services, classIdParam(match));
         };
+        for (auto& child : route.children) {
+          if (child.path == "students/:studentId") {
+            child.page = [&services](const RouteMatch& match) {
+              return std::make_unique<features::StudentScreen>(
+                  services, classIdParam(match), intParam(match, "studentId"));
+            };
+          } else if (child.path == "subjects/:subjectId") {
+            child.page = [&services](const RouteMatch& match) {
+              return std::make_unique<features::SubjectScreen>(
+                  services, classIdParam(match), intParam(match, "subjectId"));
+            };
+          }
+        }
       }
     }
     return table;

@@ -68,6 +68,55 @@ namespace vidaroradi::l10n {
   X(overviewTab)                   \
   X(noStudentsInClass)             \
   X(noSubjectsInClass)             \
+  X(addStudent) \
+  X(editStudentTitle) \
+  X(inactiveBadge) \
+  X(deactivate) \
+  X(reactivate) \
+  X(deleteStudentMessage) \
+  X(choosePicture) \
+  X(newAvatar) \
+  X(removePicture) \
+  X(firstNameLabel) \
+  X(lastNameLabel) \
+  X(namesRequired) \
+  X(pictureUnreadable) \
+  X(picturesGroup) \
+  X(studentMissing) \
+  X(createTracksFirst) \
+  X(absentBadge) \
+  X(noGradesYet) \
+  X(midtermGrade) \
+  X(finalTermGrade) \
+  X(noValue) \
+  X(suggestion) \
+  X(differsFromSuggestion) \
+  X(resetToSuggestion) \
+  X(addSubject) \
+  X(subjectNameLabel) \
+  X(subjectNamePlaceholder) \
+  X(renameSubjectTitle) \
+  X(openLabel) \
+  X(moveUp) \
+  X(moveDown) \
+  X(rename) \
+  X(deleteSubjectMessage) \
+  X(tracksLabel) \
+  X(noTracksHint) \
+  X(addTrack) \
+  X(editTrackTitle) \
+  X(deleteTrackMessage) \
+  X(trackNameLabel) \
+  X(trackNamePlaceholder) \
+  X(weightLabel) \
+  X(weightPlaceholder) \
+  X(weightInvalid) \
+  X(subjectMissing) \
+  X(newExam) \
+  X(noExamsYet) \
+  X(pointsBadge) \
+  X(midtermOption) \
+  X(finalTermOption) \
   X(editClassTitle)                \
   X(nameLabel)                     \
   X(classNamePlaceholder)          \
@@ -120,6 +169,13 @@ class AppLocalizations {
   virtual std::string installedVersion(std::string_view version) const = 0;
   virtual std::string updateAvailableVersion(std::string_view version) const = 0;
   virtual std::string schoolYearSubtitle(std::string_view schoolYear) const = 0;
+  // Students, subjects and overview: "Durchschnitt " {average}, {grade} " (Vorschlag)",
+  // {last} ", " {first}, {first} " " {last}, {first} " · " {second}.
+  virtual std::string averageLabel(std::string_view average) const = 0;
+  virtual std::string suggestedValue(std::string_view grade) const = 0;
+  virtual std::string studentListName(std::string_view lastName, std::string_view firstName) const = 0;
+  virtual std::string studentFullName(std::string_view firstName, std::string_view lastName) const = 0;
+  virtual std::string dotJoined(std::string_view first, std::string_view second) const = 0;
   // A label with its detail in brackets: "7b (24/25)".
   virtual std::string labelWithDetail(std::string_view label, std::string_view detail) const = 0;
 };

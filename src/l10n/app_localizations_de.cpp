@@ -101,6 +101,56 @@ std::string AppLocalizationsDe::classCopied() const { return "Klasse kopiert. Sc
 std::string AppLocalizationsDe::classDeleted() const { return "Klasse gelöscht"; }
 std::string AppLocalizationsDe::deleteClassMessage() const { return "Alle Schüler, Fächer und Noten der Klasse werden gelöscht. Die Klasse kann unter „Gelöschte Klassen“ wiederhergestellt werden."; }
 
+std::string AppLocalizationsDe::addStudent() const { return "Schüler hinzufügen"; }
+std::string AppLocalizationsDe::editStudentTitle() const { return "Schüler bearbeiten"; }
+std::string AppLocalizationsDe::inactiveBadge() const { return "Inaktiv"; }
+std::string AppLocalizationsDe::deactivate() const { return "Deaktivieren"; }
+std::string AppLocalizationsDe::reactivate() const { return "Reaktivieren"; }
+std::string AppLocalizationsDe::deleteStudentMessage() const { return "Alle Noten dieses Schülers werden gelöscht. Wenn der Schüler die Klasse verlassen hat, deaktiviere ihn stattdessen – dann bleiben seine Noten erhalten."; }
+std::string AppLocalizationsDe::choosePicture() const { return "Bild wählen"; }
+std::string AppLocalizationsDe::newAvatar() const { return "Neuer Avatar"; }
+std::string AppLocalizationsDe::removePicture() const { return "Bild entfernen"; }
+std::string AppLocalizationsDe::firstNameLabel() const { return "Vorname"; }
+std::string AppLocalizationsDe::lastNameLabel() const { return "Nachname"; }
+std::string AppLocalizationsDe::namesRequired() const { return "Bitte Vor- und Nachnamen eingeben."; }
+std::string AppLocalizationsDe::pictureUnreadable() const { return "Das Bild konnte nicht gelesen werden."; }
+std::string AppLocalizationsDe::picturesGroup() const { return "Bilder"; }
+std::string AppLocalizationsDe::studentMissing() const { return "Dieser Schüler existiert nicht mehr."; }
+std::string AppLocalizationsDe::createTracksFirst() const { return "Lege zuerst im Reiter „Fächer“ Bereiche an."; }
+std::string AppLocalizationsDe::absentBadge() const { return "abw."; }
+std::string AppLocalizationsDe::noGradesYet() const { return "Noch keine Noten."; }
+std::string AppLocalizationsDe::midtermGrade() const { return "Halbjahresnote"; }
+std::string AppLocalizationsDe::finalTermGrade() const { return "Jahresnote"; }
+std::string AppLocalizationsDe::noValue() const { return "–"; }
+std::string AppLocalizationsDe::suggestion() const { return "Vorschlag"; }
+std::string AppLocalizationsDe::differsFromSuggestion() const { return "Abweichend vom Vorschlag"; }
+std::string AppLocalizationsDe::resetToSuggestion() const { return "Auf Vorschlag zurücksetzen"; }
+std::string AppLocalizationsDe::addSubject() const { return "Fach hinzufügen"; }
+std::string AppLocalizationsDe::subjectNameLabel() const { return "Name des Fachs"; }
+std::string AppLocalizationsDe::subjectNamePlaceholder() const { return "z. B. Mathematik"; }
+std::string AppLocalizationsDe::renameSubjectTitle() const { return "Fach umbenennen"; }
+std::string AppLocalizationsDe::openLabel() const { return "Öffnen"; }
+std::string AppLocalizationsDe::moveUp() const { return "Nach oben"; }
+std::string AppLocalizationsDe::moveDown() const { return "Nach unten"; }
+std::string AppLocalizationsDe::rename() const { return "Umbenennen"; }
+std::string AppLocalizationsDe::deleteSubjectMessage() const { return "Alle Bereiche, Prüfungen, Noten und Zeugnisnoten dieses Fachs werden gelöscht."; }
+std::string AppLocalizationsDe::tracksLabel() const { return "Bereiche"; }
+std::string AppLocalizationsDe::noTracksHint() const { return "Noch keine Bereiche. Lege z. B. „Schriftlich“ und „Mündlich“ an, um Prüfungen einzutragen."; }
+std::string AppLocalizationsDe::addTrack() const { return "Bereich hinzufügen"; }
+std::string AppLocalizationsDe::editTrackTitle() const { return "Bereich bearbeiten"; }
+std::string AppLocalizationsDe::deleteTrackMessage() const { return "Alle Prüfungen und Noten dieses Bereichs werden gelöscht."; }
+std::string AppLocalizationsDe::trackNameLabel() const { return "Name des Bereichs"; }
+std::string AppLocalizationsDe::trackNamePlaceholder() const { return "z. B. Schriftlich"; }
+std::string AppLocalizationsDe::weightLabel() const { return "Gewichtung"; }
+std::string AppLocalizationsDe::weightPlaceholder() const { return "z. B. 2"; }
+std::string AppLocalizationsDe::weightInvalid() const { return "Bitte eine positive Zahl als Gewichtung eingeben."; }
+std::string AppLocalizationsDe::subjectMissing() const { return "Dieses Fach existiert nicht mehr."; }
+std::string AppLocalizationsDe::newExam() const { return "Neue Prüfung"; }
+std::string AppLocalizationsDe::noExamsYet() const { return "Noch keine Prüfungen."; }
+std::string AppLocalizationsDe::pointsBadge() const { return "Punkte"; }
+std::string AppLocalizationsDe::midtermOption() const { return "Halbjahr"; }
+std::string AppLocalizationsDe::finalTermOption() const { return "Jahresende"; }
+
 // Parametrised messages.
 std::string AppLocalizationsDe::errorMessage(std::string_view message) const {
   return join({"Fehler: ", message});
@@ -206,6 +256,22 @@ std::string AppLocalizationsDe::schoolYearSubtitle(std::string_view schoolYear) 
 std::string AppLocalizationsDe::labelWithDetail(std::string_view label,
                                                 std::string_view detail) const {
   return join({label, " (", detail, ")"});
+}
+
+std::string AppLocalizationsDe::averageLabel(std::string_view average) const {
+  return join({"Durchschnitt ", average});
+}
+std::string AppLocalizationsDe::suggestedValue(std::string_view grade) const {
+  return join({grade, " (Vorschlag)"});
+}
+std::string AppLocalizationsDe::studentListName(std::string_view lastName, std::string_view firstName) const {
+  return join({lastName, ", ", firstName});
+}
+std::string AppLocalizationsDe::studentFullName(std::string_view firstName, std::string_view lastName) const {
+  return join({firstName, " ", lastName});
+}
+std::string AppLocalizationsDe::dotJoined(std::string_view first, std::string_view second) const {
+  return join({first, " · ", second});
 }
 
 }  // namespace vidaroradi::l10n

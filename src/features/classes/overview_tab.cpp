@@ -1,0 +1,218 @@
+#include "features/classes/overview_tab.h"
+
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/grid.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include <string>
+
+#include "app/app_services.h"
+#include "app/app_texts.h"
+#include "app/average_format.h"
+#include "app/data_services.h"
+#include "app/router/routes.h"
+#include "app/views/accessible.h"
+#include "app/views/student_avatar.h"
+#include "domain/averages.h"
+#include "features/students/name_link.h"
+#include "features/students/student_flows.h"
+
+namespace vidaroradi::features {
+
+using app::appTexts;
+
+namespace {
+
+constexpr double kAvatarSize = 28;
+
+Gtk::Label* mutedLabel(const std::string& text) {
+  auto* label = Gtk::make_managed<Gtk::Label>(text);
+  label->get_style_context()->add_class("muted");
+  label->set_xalign(0);
+  return label;
+}
+
+// The first cell of a student's row: avatar and name, a link to the student screen.
+Gtk::Widget* studentCell(app::ServiceContainer& services, const data::Student& student,
+                         std::int64_t classId) {
+  const auto& texts = appTexts();
+  const std::string name = texts.studentListName(student.lastName, student.firstName);
+  auto* button = Gtk::make_managed<Gtk::Button>();
+  button->set_relief(Gtk::RELIEF_NONE);
+  button->get_style_context()->add_class("name-link");
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  box->pack_start(*Gtk::make_managed<app::StudentAvatar>(student.avatarSeed,
+                                                         pictureFileOf(services, student),
+                                                         kAvatarSize, !student.active),
+                  Gtk::PACK_SHRINK);
+  auto* label = Gtk::make_managed<Gtk::Label>(name);
+  label->set_ellipsize(Pango::ELLIPSIZE_END);
+  label->set_max_width_chars(24);
+  label->set_xalign(0);
+  box->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
+  button->add(*box);
+  app::setAccessibleName(*button, name);
+  showHandPointer(*button);
+  button->signal_clicked().connect([&services, classId, id = student.id] {
+    services.read(app::services::router)->go(app::Routes::student(classId, id));
+  });
+  auto* cell = Gtk::make_managed<Gtk::Box>();
+  cell->get_style_context()->add_class("overview-cell");
+  cell->pack_start(*button, Gtk::PACK_EXPAND_WIDGET);
+  return cell;
+}
+
+}  // namespace
+
+OverviewGradeCell::OverviewGradeCell(const data::Gradebook& gradebook,
+                                     const data::Student& student, const data::Subject& subject,
+                                     domain::Term term, int decimals)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {
+  const auto& texts = appTexts();
+  const auto average = gradebook.subjectAverage(student, subject, term);
+  const auto effective = gradebook.effectiveTermGrade(student, subject, term);
+  const bool stored = gradebook.termGrade(student, subject, term).has_value();
+  const bool overridden = gradebook.isOverridden(student, subject, term);
+  look_ = overridden ? Look::overridden : stored ? Look::stored : Look::suggested;
+
+  get_style_context()->add_class("overview-cell");
+  grade_.set_text(effective ? std::to_string(*effective) : texts.noValue());
+  grade_.set_xalign(0);
+  if (look_ == Look::overridden) grade_.get_style_context()->add_class("grade-overridden");
+  else if (look_ == Look::suggested) grade_.get_style_context()->add_class("grade-suggested");
+  average_.set_text(domain::formatAverage(average, decimals));
+  average_.set_xalign(0);
+  average_.get_style_context()->add_class("muted");
+  average_.get_style_context()->add_class("small-text");
+  pack_start(grade_, Gtk::PACK_SHRINK);
+  pack_start(average_, Gtk::PACK_SHRINK);
+
+  std::string tooltip = texts.averageLabel(domain::formatAverage(average, decimals));
+  if (effective && !stored) tooltip = texts.dotJoined(tooltip, texts.suggestion());
+  if (overridden) tooltip = texts.dotJoined(tooltip, texts.differsFromSuggestion());
+  set_tooltip_text(tooltip);
+}
+
+std::unique_ptr<Gtk::Widget> makeOverviewTable(app::ServiceContainer& services,
+                                               const data::Gradebook& gradebook,
+                                               domain::Term term, int decimals) {
+  auto grid = std::make_unique<Gtk::Grid>();
+  grid->get_style_context()->add_class("overview-table");
+  grid->set_column_spacing(0);
+  grid->set_row_spacing(0);
+  auto* corner = Gtk::make_managed<Gtk::Box>();
+  corner->get_style_context()->add_class("overview-cell");
+  grid->attach(*corner, 0, 0);
+  const auto& subjects = gradebook.subjects();
+  for (std::size_t c = 0; c < subjects.size(); ++c) {
+    auto* name = Gtk::make_managed<Gtk::Label>(subjects[c].name);
+    name->set_ellipsize(Pango::ELLIPSIZE_END);
+    name->set_max_width_chars(14);
+    name->set_xalign(0);
+    name->get_style_context()->add_class("semibold");
+    auto* cell = Gtk::make_managed<Gtk::Box>();
+    cell->get_style_context()->add_class("overview-cell");
+    cell->pack_start(*name, Gtk::PACK_EXPAND_WIDGET);
+    grid->attach(*cell, static_cast<int>(c) + 1, 0);
+  }
+  const auto classId = gradebook.schoolClass().id;
+  int row = 1;
+  for (const auto& student : gradebook.students()) {
+    grid->attach(*studentCell(services, student, classId), 0, row);
+    for (std::size_t c = 0; c < subjects.size(); ++c) {
+      grid->attach(*Gtk::make_managed<OverviewGradeCell>(gradebook, student, subjects[c], term,
+                                                         decimals),
+                   static_cast<int>(c) + 1, row);
+    }
+    ++row;
+  }
+  grid->show_all();
+  return grid;
+}
+
+// The loaded tab: the term choice above the table. Only the table is rebuilt on a new term.
+class OverviewTab::Content : public Gtk::Box {
+ public:
+  Content(OverviewTab& owner, data::GradebookRef gradebook)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), owner_(owner), gradebook_(std::move(gradebook)) {
+    const auto& texts = appTexts();
+    set_margin_top(12);
+    terms_.append(texts.midtermOption());
+    terms_.append(texts.finalTermOption());
+    terms_.set_active(owner_.term_ == domain::Term::midterm ? 0 : 1);
+    terms_.set_size_request(200, -1);
+    terms_.set_halign(Gtk::ALIGN_START);
+    app::setAccessibleName(terms_, texts.overviewTab());
+    terms_.signal_changed().connect([this] {
+      const int row = terms_.get_active_row_number();
+      if (row < 0) return;  // an empty choice changes nothing
+      owner_.chooseTerm(row == 0 ? domain::Term::midterm : domain::Term::finalTerm);
+    });
+    pack_start(terms_, Gtk::PACK_SHRINK);
+    scroller_.set_policy(Gtk::POLICY_ALWAYS, Gtk::POLICY_AUTOMATIC);
+    scroller_.set_overlay_scrolling(false);
+    pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+    showTable();
+  }
+  ~Content() override {
+    if (owner_.content_ == this) owner_.content_ = nullptr;
+    if (table_) scroller_.remove();
+  }
+
+  void showTable() {
+    if (table_) scroller_.remove();
+    const int decimals = owner_.services_.read(app::services::averageDecimals);
+    table_ = makeOverviewTable(owner_.services_, *gradebook_, owner_.term_, decimals);
+    scroller_.add(*table_);
+    terms_.set_active(owner_.term_ == domain::Term::midterm ? 0 : 1);
+    show_all();
+  }
+
+ private:
+  OverviewTab& owner_;
+  data::GradebookRef gradebook_;
+  Gtk::ComboBoxText terms_;
+  Gtk::ScrolledWindow scroller_;
+  std::unique_ptr<Gtk::Widget> table_;
+};
+
+OverviewTab::OverviewTab(app::ServiceContainer& services, std::int64_t classId)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      services_(services),
+      classId_(classId),
+      view_([this](const data::GradebookRef& gradebook) { return build(gradebook); }) {
+  const auto& key = app::services::gradebook(classId_);
+  pack_start(view_, Gtk::PACK_EXPAND_WIDGET);
+  subscription_ = services_.listen<app::AsyncValue<data::GradebookRef>>(
+      key, [this](const auto& value) { view_.set(value); });
+  decimals_ = services_.listen<int>(app::services::averageDecimals, [this](const int&) {
+    if (content_) content_->showTable();
+  });
+  view_.set(services_.read(key));
+  show_all();
+}
+
+void OverviewTab::chooseTerm(domain::Term term) {
+  if (term == term_) return;
+  term_ = term;
+  if (content_) content_->showTable();
+}
+
+std::unique_ptr<Gtk::Widget> OverviewTab::build(const data::GradebookRef& gradebook) {
+  const auto& texts = appTexts();
+  if (!gradebook) return std::make_unique<Gtk::Box>();
+  if (gradebook->students().empty() || gradebook->subjects().empty()) {
+    auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+    box->set_margin_top(12);
+    box->pack_start(*mutedLabel(gradebook->students().empty() ? texts.noStudentsInClass()
+                                                              : texts.noSubjectsInClass()),
+                    Gtk::PACK_SHRINK);
+    box->show_all();
+    return box;
+  }
+  auto content = std::make_unique<Content>(*this, gradebook);
+  content_ = content.get();
+  return content;
+}
+
+}  // namespace vidaroradi::features

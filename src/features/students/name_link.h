@@ -1,0 +1,19 @@
+#pragma once
+
+// A name that works like a link: a flat button holding a label, cut with an ellipsis, with
+// the hand pointer over it. Its accessible name is its text.
+
+#include <gtkmm/button.h>
+
+#include <functional>
+#include <string>
+
+namespace vidaroradi::features {
+
+// `underlined`: drawn as a link (active students); otherwise plain in the muted colour.
+Gtk::Button* makeNameLink(const std::string& text, bool underlined, std::function<void()> onClick);
+
+// Shows the hand pointer while the mouse is over the button.
+void showHandPointer(Gtk::Button& button);
+
+}  // namespace vidaroradi::features

@@ -1,0 +1,212 @@
+// The class overview: the grade cells' colours and tooltips, the term choice and the link
+// to the student screen, on a real database prepared through the repositories.
+
+#include <gtest/gtest.h>
+
+#include <gtkmm/button.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/grid.h>
+#include <gtkmm/notebook.h>
+
+#include <algorithm>
+
+#include "app/app_services.h"
+#include "app/router/routes.h"
+#include "app/views/student_avatar.h"
+#include "features/classes/overview_tab.h"
+#include "ui/class_data.h"
+#include "ui/support/app_harness.h"
+#include "ui/support/tree.h"
+#include "ui/support/wait.h"
+#include "ui/support/widgets.h"
+
+namespace vidaroradi::testing::ui {
+namespace {
+
+using Look = features::OverviewGradeCell::Look;
+
+struct Ids {
+  std::int64_t classId = 0;
+  std::int64_t anna = 0;
+  std::int64_t ben = 0;
+};
+
+// Class 7b, second half from 1 Feb 2025. Mathe, one track: Anna has a 2 before the second
+// half and a 4 after it (midterm average 2, year average 3) and a stored year grade of 2;
+// Ben (deactivated) has a 1 in the first half only, and a stored midterm 1. Deutsch: no
+// results at all.
+Ids seed(const std::filesystem::path& dir) {
+  Ids ids;
+  fillClassData(dir, [&](Repositories& r) {
+    ids.classId = waitFor(r.classes.create("7b", 2024));
+    ids.anna = waitFor(r.students.create(ids.classId, "s1", "Anna", "Zander", std::nullopt));
+    ids.ben = waitFor(r.students.create(ids.classId, "s2", "Ben", "Abel", std::nullopt));
+    const auto maths = waitFor(r.subjects.createSubject(ids.classId, "Mathe"));
+    (void)waitFor(r.subjects.createSubject(ids.classId, "Deutsch"));
+    const auto track = waitFor(r.subjects.createTrack(maths, "Schriftlich", 1));
+    const auto first = waitFor(r.exams.create(track, day(2024, 11, 4), "1"));
+    const auto second = waitFor(r.exams.create(track, day(2025, 3, 10), "2"));
+    waitFor(r.exams.setGrade(first, ids.anna, domain::Grade{2}));
+    waitFor(r.exams.setGrade(second, ids.anna, domain::Grade{4}));
+    waitFor(r.exams.setGrade(first, ids.ben, domain::Grade{1}));
+    waitFor(r.exams.setTermGrade(ids.classId, ids.anna, maths, domain::Term::finalTerm, 2));
+    waitFor(r.exams.setTermGrade(ids.classId, ids.ben, maths, domain::Term::midterm, 1));
+    waitFor(r.students.setActive(ids.ben, false));
+  });
+  return ids;
+}
+
+features::OverviewTab* openOverview(AppHarness& harness, std::int64_t classId) {
+  harness.services().read(app::services::router)->go(app::Routes::schoolClass(classId));
+  settle();
+  auto notebooks = descendantsOf<Gtk::Notebook>(harness.root());
+  if (notebooks.size() != 1) return nullptr;
+  notebooks[0]->set_current_page(2);
+  settle();
+  auto tabs = descendantsOf<features::OverviewTab>(harness.root());
+  return tabs.size() == 1 ? tabs[0] : nullptr;
+}
+
+// The grade cells row by row (students in name order: Abel, Zander), subjects in order.
+std::vector<features::OverviewGradeCell*> cells(features::OverviewTab& tab) {
+  return descendantsOf<features::OverviewGradeCell>(tab);
+}
+
+std::string shownIn(Gtk::Widget& root) {
+  std::string shown;
+  for (const auto& t : labelTexts(root)) shown += "\n  " + t;
+  return "labels shown:" + shown;
+}
+
+struct Expected {
+  std::string grade;
+  Look look;
+  std::string average;
+  std::string tooltip;
+};
+
+void expectCells(features::OverviewTab& tab, const std::vector<Expected>& expected,
+                 const char* term) {
+  // Grid children come back in reverse order of attaching; sort by position.
+  auto found = cells(tab);
+  std::sort(found.begin(), found.end(), [](auto* a, auto* b) {
+    auto* grid = dynamic_cast<Gtk::Grid*>(a->get_parent());
+    const int ra = grid->child_property_top_attach(*a);
+    const int rb = grid->child_property_top_attach(*b);
+    if (ra != rb) return ra < rb;
+    return grid->child_property_left_attach(*a) < grid->child_property_left_attach(*b);
+  });
+  ASSERT_EQ(found.size(), expected.size()) << term;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(std::string(term) + " cell " + std::to_string(i));
+    EXPECT_EQ(found[i]->gradeText(), expected[i].grade);
+    EXPECT_EQ(found[i]->look(), expected[i].look);
+    EXPECT_EQ(found[i]->averageText(), expected[i].average);
+    EXPECT_EQ(found[i]->get_tooltip_text(), expected[i].tooltip);
+  }
+}
+
+// The colour the theme gives the grade: red for an override, muted grey for a suggestion.
+Gdk::RGBA colourOf(features::OverviewGradeCell& cell) {
+  auto context = cell.gradeLabel().get_style_context();
+  return context->get_color(context->get_state());
+}
+
+TEST(OverviewTab, CellsShowWhereTheirGradeComesFromForEachTerm) {
+  Ids ids;
+  AppHarness harness([&](const std::filesystem::path& dir) { ids = seed(dir); });
+  auto* tab = openOverview(harness, ids.classId);
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return cells(*tab).size() == 4; })) << shownIn(*tab);
+  EXPECT_EQ(tab->term(), domain::Term::finalTerm);  // "Jahresende" first
+  auto combos = descendantsOf<Gtk::ComboBoxText>(*tab);
+  ASSERT_EQ(combos.size(), 1u);
+  EXPECT_EQ(combos[0]->get_active_text(), "Jahresende");
+
+  expectCells(*tab,
+              {
+                  // Abel: suggestion 1 from the 1, nothing stored for the year.
+                  {"1", Look::suggested, "1,0", "Durchschnitt 1,0 · Vorschlag"},
+                  {"–", Look::suggested, "–", "Durchschnitt –"},
+                  // Zander: a stored 2 against the suggested 3.
+                  {"2", Look::overridden, "3,0", "Durchschnitt 3,0 · Abweichend vom Vorschlag"},
+                  {"–", Look::suggested, "–", "Durchschnitt –"},
+              },
+              "Jahresende");
+  auto found = cells(*tab);
+  for (auto* cell : found) {
+    const Gdk::RGBA colour = colourOf(*cell);
+    if (cell->look() == Look::overridden) {
+      EXPECT_EQ(colour.get_red_u() >> 8, 0xdc);
+      EXPECT_EQ(colour.get_green_u() >> 8, 0x26);
+    } else {
+      EXPECT_EQ(colour.get_red_u() >> 8, 0x71);  // the muted colour
+    }
+  }
+
+  // "Halbjahr": only the exam before 1 February counts; Ben's stored 1 equals his suggestion.
+  combos[0]->set_active(0);  // "Halbjahr"
+  settle();
+  EXPECT_EQ(tab->term(), domain::Term::midterm);
+  expectCells(*tab,
+              {
+                  {"1", Look::stored, "1,0", "Durchschnitt 1,0"},
+                  {"–", Look::suggested, "–", "Durchschnitt –"},
+                  {"2", Look::suggested, "2,0", "Durchschnitt 2,0 · Vorschlag"},
+                  {"–", Look::suggested, "–", "Durchschnitt –"},
+              },
+              "Halbjahr");
+  EXPECT_EQ(combos[0]->get_active_text(), "Halbjahr");
+  for (auto* cell : cells(*tab)) {
+    if (cell->look() == Look::stored) {
+      EXPECT_EQ(colourOf(*cell).get_red_u() >> 8, 0x09);  // the normal text colour
+    }
+  }
+
+  // The inactive student's avatar is drawn in its inactive form; clicking opens his page.
+  auto avatars = descendantsOf<app::StudentAvatar>(*tab);
+  ASSERT_EQ(avatars.size(), 2u);
+  int inactive = 0;
+  for (auto* avatar : avatars) inactive += avatar->opacity() < 1.0 ? 1 : 0;
+  EXPECT_EQ(inactive, 1);
+  Gtk::Button* studentLink = nullptr;
+  for (auto* button : descendantsOf<Gtk::Button>(*tab)) {
+    if (button->get_accessible()->get_name() == "Abel, Ben") studentLink = button;
+  }
+  ASSERT_NE(studentLink, nullptr);
+  studentLink->clicked();
+  settle();
+  EXPECT_EQ(harness.services().read(app::services::router)->location(),
+            app::Routes::student(ids.classId, ids.ben));
+}
+
+TEST(OverviewTab, EmptyClassesSayWhatIsMissing) {
+  std::int64_t noStudents = 0, noSubjects = 0;
+  AppHarness harness([&](const std::filesystem::path& dir) {
+    fillClassData(dir, [&](Repositories& r) {
+      noStudents = waitFor(r.classes.create("5a", 2024));
+      (void)waitFor(r.subjects.createSubject(noStudents, "Mathe"));
+      noSubjects = waitFor(r.classes.create("5b", 2024));
+      (void)waitFor(r.students.create(noSubjects, "s", "Anna", "Zander", std::nullopt));
+    });
+  });
+  auto* tab = openOverview(harness, noStudents);
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(waitUntil([&] {
+    for (const auto& t : labelTexts(*tab)) {
+      if (t == "Noch keine Schüler in dieser Klasse.") return true;
+    }
+    return false;
+  }));
+  tab = openOverview(harness, noSubjects);
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(waitUntil([&] {
+    for (const auto& t : labelTexts(*tab)) {
+      if (t == "Noch keine Fächer in dieser Klasse.") return true;
+    }
+    return false;
+  }));
+}
+
+}  // namespace
+}  // namespace vidaroradi::testing::ui
