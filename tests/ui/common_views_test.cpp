@@ -17,7 +17,9 @@
 #include "app/views/screen_scaffold.h"
 #include "app/views/toaster.h"
 #include "data/async/main_loop.h"
+#include "app/router/router_outlet.h"
 #include "ui/support/app_harness.h"
+#include "ui/support/tree.h"
 
 namespace vidaroradi::testing::ui {
 namespace {
@@ -32,8 +34,12 @@ class CommonViews : public ::testing::Test {
     harness.services().read(app::services::router)->go(path);
     settle();
   }
-  // A view on the current page: the page's title label.
-  Gtk::Widget& pageView(const std::string& title) { return get(title); }
+  // The current page of the shell.
+  Gtk::Widget& pageView() {
+    auto outlets = descendantsOf<app::RouterOutlet>(harness.root());
+    if (outlets.size() != 1 || !outlets.front()->page()) throw std::runtime_error("no page shown");
+    return *outlets.front()->page();
+  }
 };
 
 TEST_F(CommonViews, TwoToastsInQuickSuccessionShowOnlyTheSecondForFiveSeconds) {
@@ -72,10 +78,11 @@ TEST_F(CommonViews, GuardedFailureShowsTheErrorToastAndAnswersFalse) {
 TEST_F(CommonViews, GuardedFailureAfterItsViewClosedShowsNothing) {
   go("/settings");
   TaskSource<void> work;
-  auto task = app::runGuarded(pageView("Einstellungen"), [&]() { return work.task(); },
+  auto task = app::runGuarded(pageView(), [&]() { return work.task(); },
                               "Gespeichert.");
+  Gtk::Widget* settingsPage = &pageView();
   go("/");  // the settings page is destroyed while the action runs
-  EXPECT_FALSE(isShown("Einstellungen"));
+  EXPECT_NE(&pageView(), settingsPage);
   work.setException(std::make_exception_ptr(std::runtime_error("too late")));
   settle();
   ASSERT_TRUE(task.isDone());
@@ -87,7 +94,7 @@ TEST_F(CommonViews, GuardedFailureAfterItsViewClosedShowsNothing) {
 TEST_F(CommonViews, GuardedSuccessAfterItsViewClosedShowsNoToastButAnswersTrue) {
   go("/settings");
   TaskSource<void> work;
-  auto task = app::runGuarded(pageView("Einstellungen"), [&]() { return work.task(); },
+  auto task = app::runGuarded(pageView(), [&]() { return work.task(); },
                               "Gespeichert.");
   go("/deleted-classes");
   work.setValue();

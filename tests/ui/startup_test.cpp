@@ -10,6 +10,8 @@
 #include "app/router/routes.h"
 #include "app/sidebar_layout.h"
 #include "ui/support/app_harness.h"
+#include "ui/support/wait.h"
+#include "ui/support/widgets.h"
 
 namespace vidaroradi::testing::ui {
 namespace {
@@ -28,9 +30,8 @@ TEST(Startup, NavigationReplacesThePageInTheWindow) {
   AppHarness harness;
   auto router = harness.services().read(app::services::router);
   router->go(app::Routes::schoolClass(3));
-  settle();
-  EXPECT_TRUE(isShown("Klasse 3"));
-  EXPECT_FALSE(isShown("Vidaroradi"));
+  ASSERT_TRUE(waitUntil([] { return isShown("Diese Klasse existiert nicht mehr."); }));
+  EXPECT_FALSE(isShown("Wähle links eine Klasse aus oder lege eine neue an."));
   router->go("/classes/3/nothing-here");
   settle();
   EXPECT_TRUE(isShown("Seite nicht gefunden"));

@@ -2,13 +2,25 @@
 
 #include <glib.h>
 
-#include "app/data_directory.h"
+#include "data/storage/app_paths.h"
+#include "app/data_services.h"
 #include "ui/support/gtk_session.h"
+#include "ui/support/wait.h"
 
 namespace vidaroradi::testing::ui {
 
 AppHarness::AppHarness(const std::function<void(const std::filesystem::path&)>& prepare) {
-  g_setenv("XDG_DATA_HOME", home_.path().c_str(), TRUE);
+  start(home_.path(), prepare);
+}
+
+AppHarness::AppHarness(std::filesystem::path xdgDataHome,
+                       const std::function<void(const std::filesystem::path&)>& prepare) {
+  start(xdgDataHome, prepare);
+}
+
+void AppHarness::start(const std::filesystem::path& xdgDataHome,
+                       const std::function<void(const std::filesystem::path&)>& prepare) {
+  g_setenv("XDG_DATA_HOME", xdgDataHome.c_str(), TRUE);
   std::filesystem::create_directories(dataDir());
   if (prepare) prepare(dataDir());
   ensureGtk();
@@ -30,7 +42,14 @@ AppHarness::AppHarness(const std::function<void(const std::filesystem::path&)>& 
   app_ = app::Application::create(std::move(platform));
   window_->add(app_->rootWidget());
   window_->show();
-  settle();
+  // Started means the data are open, locked or failed: the gate no longer shows progress.
+  waitUntil([this] {
+    try {
+      return !services().read(app::services::databaseSession).isLoading();
+    } catch (...) {
+      return true;
+    }
+  });
 }
 
 AppHarness::~AppHarness() {
@@ -42,6 +61,6 @@ AppHarness::~AppHarness() {
   settle();
 }
 
-std::filesystem::path AppHarness::dataDir() const { return app::dataDirectory(); }
+std::filesystem::path AppHarness::dataDir() const { return data::AppPaths::fromEnvironment().root; }
 
 }  // namespace vidaroradi::testing::ui
