@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/platform_services.h"
 #include "app/router/router.h"
 #include "app/services/service_kinds.h"
 #include "data/storage/preferences.h"
@@ -17,6 +18,10 @@ inline const auto preferences = suppliedService<std::shared_ptr<data::Preference
 // The route table the application registers its pages in; start-up supplies it.
 inline const auto routeTable =
     suppliedService<std::shared_ptr<const RouteTable>>("routeTable", "Override with the route table");
+
+// The platform services the runner (or a test) registered; start-up supplies them.
+inline const auto platform = suppliedService<std::shared_ptr<PlatformServices>>(
+    "platform", "Override with the platform services");
 
 // The router over that table, starting at "/"; torn down with the container.
 inline const auto router =

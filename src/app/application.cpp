@@ -34,6 +34,7 @@ class RootApplication : public Application {
 
     // A broken preferences file gives the defaults (and is kept aside): start-up goes on.
     container_.supply(services::preferences, data::Preferences::load(data::AppPaths::fromEnvironment().root));
+    container_.supply(services::platform, platform_);
     screens_ = programScreens();
     container_.supply(services::routeTable, std::shared_ptr<const RouteTable>(
                                                 std::make_shared<RouteTable>(

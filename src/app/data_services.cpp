@@ -118,6 +118,19 @@ const ServiceFamily<AsyncValue<std::optional<data::SchoolClass>>, std::int64_t> 
           });
     });
 
+const ServiceKey<std::shared_ptr<data::PresetRepository>> presetRepository =
+    plainService<std::shared_ptr<data::PresetRepository>>(
+        "presetRepository", [](ServiceRef& ref) {
+          return detail::keepAlongside<data::PresetRepository>(
+              [](data::AppDatabase& db) { return data::PresetRepository(db); },
+              ref.watch(database));
+        });
+
+const ServiceKey<AsyncValue<std::vector<data::DistributionPreset>>> presets =
+    liveService<std::vector<data::DistributionPreset>>("presets", [](ServiceRef& ref) {
+      return streamOf(ref.watch(presetRepository)->watchAll());
+    });
+
 }  // namespace services
 
 }  // namespace vidaroradi::app

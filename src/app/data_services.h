@@ -19,6 +19,7 @@
 #include "data/database/tables.h"
 #include "data/repositories/checkpoint_repository.h"
 #include "data/repositories/class_repository.h"
+#include "data/repositories/preset_repository.h"
 #include "data/session.h"
 #include "data/storage/app_paths.h"
 
@@ -59,6 +60,10 @@ extern const ServiceKey<std::shared_ptr<data::CheckpointRepository>> checkpointR
 extern const ServiceKey<AsyncValue<std::vector<data::SchoolClass>>> classes;
 extern const ServiceFamily<AsyncValue<std::optional<data::SchoolClass>>, std::int64_t>
     schoolClass;
+
+extern const ServiceKey<std::shared_ptr<data::PresetRepository>> presetRepository;
+// All grading-key presets, by name.
+extern const ServiceKey<AsyncValue<std::vector<data::DistributionPreset>>> presets;
 
 }  // namespace services
 
