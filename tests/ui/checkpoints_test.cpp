@@ -11,6 +11,7 @@
 #include "app/views/toaster.h"
 #include "data/async/main_loop.h"
 #include "features/checkpoints/checkpoint_tile.h"
+#include "features/checkpoints/checkpoints_screen.h"
 #include "ui/support/app_harness.h"
 #include "ui/support/tree.h"
 #include "ui/support/wait.h"
@@ -51,7 +52,14 @@ TEST(Checkpoints, CreateRestoreAndDeleteOnTheClassPage) {
   ASSERT_TRUE(waitUntil([] { return isShown("Noch keine Sicherungspunkte."); }));
   EXPECT_TRUE(isShown("Vor der ersten Änderung pro Sitzung wird automatisch ein Sicherungspunkt angelegt."));
   // The subtitle and the button back to the class carry the class's name.
-  ASSERT_EQ(findAll("7b").size(), 3u);  // sidebar entry, subtitle, button
+  auto screens = descendantsOf<features::CheckpointsScreen>(harness.root());
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_TRUE(hasLabel(*screens.front(), "7b"));
+  ASSERT_EQ(buttonsWithin(*screens.front(), "7b").size(), 1u);
+  clickWithin(*screens.front(), "7b");
+  EXPECT_EQ(location(harness), app::Routes::schoolClass(classId));
+  go(harness, app::Routes::checkpoints(classId));
+  ASSERT_TRUE(waitUntil([] { return isShown("Noch keine Sicherungspunkte."); }));
 
   // Cancelling the label dialog creates nothing and says nothing.
   click("Sicherungspunkt erstellen");

@@ -33,12 +33,14 @@ app::FileChooser& fileChooser(app::ServiceContainer& services) {
 
 Task<void> exportInto(std::shared_ptr<data::AppDatabase> database, data::AppPaths paths,
                       std::string target) {
-  co_await data::BackupService().exportBackup(std::move(database), std::move(paths),
-                                              std::filesystem::path(target));
+  const data::BackupService service;
+  co_await service.exportBackup(std::move(database), std::move(paths),
+                                std::filesystem::path(target));
 }
 
 Task<void> installInto(data::BackupContents contents, data::AppPaths paths) {
-  co_await data::BackupService().install(std::move(contents), std::move(paths));
+  const data::BackupService service;
+  co_await service.install(std::move(contents), std::move(paths));
 }
 
 // The read backup, or the toast for an unusable file (when the view is still shown).
@@ -46,7 +48,9 @@ Task<std::optional<data::BackupContents>> readBackup(std::string file,
                                                     std::shared_ptr<app::ViewLifetime> lifetime) {
   std::optional<std::string> problem;
   try {
-    co_return co_await data::BackupService().read(std::filesystem::path(file));
+    const data::BackupService service;
+    auto contents = co_await service.read(std::filesystem::path(file));
+    co_return contents;
   } catch (const data::InvalidBackupException& e) {
     problem = e.reason() == data::InvalidBackupException::newerVersion
                   ? appTexts().backupFromNewerVersion()
@@ -69,6 +73,20 @@ Task<void> replaceWith(std::shared_ptr<data::DatabaseSession> session,
   } catch (...) {
     // The session has opened whatever the installation left; the gate shows its state.
   }
+}
+
+// Plain functions: GCC 12 mishandles brace-initialised temporaries and string literals in
+// coroutine bodies.
+Task<std::optional<std::string>> openBackupFile(app::ServiceContainer& services) {
+  std::vector<std::string> extensions{std::string(kExtension.substr(1))};
+  return fileChooser(services).openFile(appTexts().backupFileType(), std::move(extensions));
+}
+
+std::string importMessage(const data::BackupManifest& manifest) {
+  const auto& texts = appTexts();
+  std::string message = texts.importBackupDescription(l10n::formatDateTime(manifest.createdAt));
+  if (manifest.encrypted) message += "\n\n" + texts.encryptedBackupNote();
+  return message;
 }
 
 }  // namespace
@@ -121,15 +139,12 @@ Task<void> exportBackup(Gtk::Widget& view, app::ServiceContainer& services) {
 Task<void> importBackup(Gtk::Widget& view, app::ServiceContainer& services) {
   const auto& texts = appTexts();
   auto lifetime = std::make_shared<app::ViewLifetime>(view);
-  auto chosen = co_await fileChooser(services).openFile(texts.backupFileType(),
-                                                        {std::string(kExtension.substr(1))});
+  auto chosen = co_await openBackupFile(services);
   if (!chosen || !lifetime->onScreen()) co_return;
   auto contents = co_await readBackup(*chosen, lifetime);
   if (!contents || !lifetime->onScreen()) co_return;
 
-  std::string message =
-      texts.importBackupDescription(l10n::formatDateTime(contents->manifest.createdAt));
-  if (contents->manifest.encrypted) message += "\n\n" + texts.encryptedBackupNote();
+  const std::string message = importMessage(contents->manifest);
   const bool confirmed = co_await app::confirm(view, texts.importBackupTitle(), message,
                                                texts.importBackup(), true);
   if (!confirmed || !lifetime->onScreen()) co_return;

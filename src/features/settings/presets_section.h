@@ -5,6 +5,7 @@
 
 #include "app/services/service_container.h"
 #include "app/views/async_view.h"
+#include "data/async/task.h"
 #include "data/database/tables.h"
 #include "features/settings/settings_card.h"
 

@@ -92,7 +92,7 @@ void UpdatesSection::showStatus(const data::UpdateStatus& status) {
   auto style = status_.get_style_context();
   style->remove_class("muted");
   style->remove_class("error-text");
-  Pango::AttrList attributes;
+  Pango::AttrList attributes(pango_attr_list_new(), false);
   std::optional<std::string> line;
   const auto* available = std::get_if<data::UpdateAvailable>(&status);
   if (std::holds_alternative<data::UpdateUpToDate>(status)) {
