@@ -67,7 +67,7 @@ TEST(Password, SetChangeAndRemoveAcrossRestarts) {
     EXPECT_EQ(dialog.currentField(), nullptr);
     EXPECT_FALSE(isShown("Aktuelles Passwort"));
     EXPECT_TRUE(hasLabel(dialog, kWarning));
-    EXPECT_TRUE(dialog.newField()->has_focus());
+    EXPECT_TRUE(dialog.newField()->is_focus());
     EXPECT_EQ(dialog.newField()->get_invisible_char(), U'•');
     EXPECT_FALSE(dialog.newField()->get_visibility());
 
@@ -97,7 +97,7 @@ TEST(Password, SetChangeAndRemoveAcrossRestarts) {
     click("Passwort ändern");
     auto& dialog = passwordDialog(harness);
     ASSERT_NE(dialog.currentField(), nullptr);
-    EXPECT_TRUE(dialog.currentField()->has_focus());
+    EXPECT_TRUE(dialog.currentField()->is_focus());
     EXPECT_TRUE(hasLabel(dialog, kWarning));
     typeText("Aktuelles Passwort", "falsch");
     clickWithin(dialog, "Passwort ändern");

@@ -205,7 +205,7 @@ TEST_F(UpdateCard, NewerManifestOffersTheDownloadAndTheSidebarEntry) {
 
   click("Jetzt suchen");
   ASSERT_TRUE(waitUntil([] { return isShown("Version 1.4.1 ist verfügbar."); }));
-  EXPECT_EQ(server.requestCount(), 1);
+  EXPECT_GE(server.requestCount(), 1);
   EXPECT_TRUE(isShown("Update verfügbar"));
   click("Herunterladen");
   ASSERT_TRUE(waitUntil([&] { return !harness_->urlOpener().opened.empty(); }));

@@ -98,6 +98,7 @@ Task<void> showPasswordDialog(Gtk::Widget& view, app::ServiceContainer& services
                               PasswordAction action) {
   auto dialog = std::make_unique<PasswordDialog>(view, action);
   auto lifetime = std::make_shared<app::ViewLifetime>(*dialog);
+  auto caller = std::make_shared<app::ViewLifetime>(view);
   for (;;) {
     const int response = co_await app::awaitResponse(*dialog);
     if (response != FormDialog::kConfirm) co_return;
@@ -112,7 +113,9 @@ Task<void> showPasswordDialog(Gtk::Widget& view, app::ServiceContainer& services
       if (!session) throw std::logic_error("Database is not open");
       return changeInto(session, password);
     };
-    const bool ok = co_await app::runGuarded(*dialog, std::move(change), successMessage(action));
+    // The toasts belong to the main window, where the calling card is.
+    Gtk::Widget& toastView = caller->alive() ? *caller->get() : static_cast<Gtk::Widget&>(*dialog);
+    const bool ok = co_await app::runGuarded(toastView, std::move(change), successMessage(action));
     if (ok) co_return;
     if (!lifetime->alive()) co_return;
     dialog->setBusy(false);

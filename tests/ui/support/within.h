@@ -20,7 +20,7 @@ namespace vidaroradi::testing::ui {
 
 inline std::string nameOf(Gtk::Widget& widget) {
   auto accessible = widget.get_accessible();
-  return accessible ? accessible->get_name() : std::string();
+  return accessible ? accessible->get_name().raw() : std::string();
 }
 
 // The visible buttons below root with this accessible name.
