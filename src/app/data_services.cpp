@@ -44,6 +44,8 @@ SessionState DatabaseSessionNotifier::build(ServiceRef& ref) {
 
   auto session = std::make_shared<data::DatabaseSession>(*paths.value());
   session_ = session;
+  // After every opening, unreferenced picture files go, in the background.
+  session->afterOpen = data::PictureStore::cleanUpAfterOpen();
   sessionState_ = session->subscribe([this](const SessionState& state) { setState(state); });
   ref.onDispose([this, session] {
     sessionState_.reset();
@@ -104,6 +106,16 @@ const ServiceKey<std::shared_ptr<data::CheckpointRepository>> checkpointReposito
               },
               ref.watch(checkpointService), ref.watch(classWriter));
         });
+
+const ServiceKey<AsyncValue<std::shared_ptr<data::PictureStore>>> pictureStore =
+    asyncService<std::shared_ptr<data::PictureStore>>("pictureStore", [](ServiceRef& ref) {
+      const auto& paths = ref.watch(appPaths);
+      return [](AsyncValue<data::AppPaths> paths) -> Task<std::shared_ptr<data::PictureStore>> {
+        if (paths.hasError()) std::rethrow_exception(paths.error());
+        if (!paths.isData()) throw std::logic_error("The data directory is not known yet");
+        co_return std::make_shared<data::PictureStore>(paths.value()->pictures());
+      }(paths);
+    });
 
 const ServiceKey<AsyncValue<std::vector<data::SchoolClass>>> classes =
     liveService<std::vector<data::SchoolClass>>("classes", [](ServiceRef& ref) {

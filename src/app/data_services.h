@@ -22,6 +22,7 @@
 #include "data/repositories/preset_repository.h"
 #include "data/session.h"
 #include "data/storage/app_paths.h"
+#include "data/storage/picture_store.h"
 
 namespace vidaroradi::app {
 
@@ -56,6 +57,9 @@ extern const ServiceKey<std::shared_ptr<data::CheckpointService>> checkpointServ
 extern const ServiceKey<std::shared_ptr<data::ClassWriter>> classWriter;
 extern const ServiceKey<std::shared_ptr<data::ClassRepository>> classRepository;
 extern const ServiceKey<std::shared_ptr<data::CheckpointRepository>> checkpointRepository;
+
+// The picture store on the data directory's "pictures".
+extern const ServiceKey<AsyncValue<std::shared_ptr<data::PictureStore>>> pictureStore;
 
 extern const ServiceKey<AsyncValue<std::vector<data::SchoolClass>>> classes;
 extern const ServiceFamily<AsyncValue<std::optional<data::SchoolClass>>, std::int64_t>
