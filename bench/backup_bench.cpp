@@ -1,6 +1,7 @@
 // Writing and reading a backup of a data set with 200 student pictures. The baseline is the
 // `zip` command-line tool packing the same files (pictures stored, the rest deflated, as the
-// backup does) in the same run. Target: export within 1.5 × the tool's time.
+// backup does) in the same run, once as it leaves its file and once flushed to disk like the
+// export's. Target: export within 1.5 × the tool's time.
 
 #include <benchmark/benchmark.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -103,18 +104,24 @@ DataSet& dataSet() {
   return set;
 }
 
-void BM_BaselineZipTool(benchmark::State& state) {
+// The tool's archive as it leaves it (in the page cache), and flushed to disk as the export
+// flushes its file ("sync FILE" calls fsync on it).
+void runZipTool(benchmark::State& state, bool flushed) {
   auto& set = dataSet();
-  const std::string command = "cd '" + set.paths.root.string() +
-                              "' && rm -f ../tool.zip && zip -q -r -n .jpg ../tool.zip "
-                              "manifest.json vidaroradi.sqlite pictures";
+  std::string command = "cd '" + set.paths.root.string() +
+                        "' && rm -f ../tool.zip && zip -q -r -n .jpg ../tool.zip "
+                        "manifest.json vidaroradi.sqlite pictures";
+  if (flushed) command += " && sync ../tool.zip";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("zip failed");
   }
   state.counters["MB"] =
       static_cast<double>(std::filesystem::file_size(set.dir / "tool.zip")) / 1e6;
 }
+void BM_BaselineZipTool(benchmark::State& state) { runZipTool(state, false); }
 BENCHMARK(BM_BaselineZipTool)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_BaselineZipToolFlushed(benchmark::State& state) { runZipTool(state, true); }
+BENCHMARK(BM_BaselineZipToolFlushed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Export(benchmark::State& state) {
   auto& set = dataSet();
