@@ -184,6 +184,19 @@ const ServiceFamily<AsyncValue<data::GradebookRef>, std::int64_t> gradebook(
       });
     });
 
+const ServiceKey<std::shared_ptr<data::PresetRepository>> presetRepository =
+    plainService<std::shared_ptr<data::PresetRepository>>(
+        "presetRepository", [](ServiceRef& ref) {
+          return detail::keepAlongside<data::PresetRepository>(
+              [](data::AppDatabase& db) { return data::PresetRepository(db); },
+              ref.watch(database));
+        });
+
+const ServiceKey<AsyncValue<std::vector<data::DistributionPreset>>> presets =
+    liveService<std::vector<data::DistributionPreset>>("presets", [](ServiceRef& ref) {
+      return streamOf(ref.watch(presetRepository)->watchAll());
+    });
+
 }  // namespace services
 
 }  // namespace vidaroradi::app

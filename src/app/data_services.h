@@ -24,6 +24,7 @@
 #include "data/repositories/subject_repository.h"
 #include "data/gradebook.h"
 #include "data/storage/picture_store.h"
+#include "data/repositories/preset_repository.h"
 #include "data/session.h"
 #include "data/storage/app_paths.h"
 #include "data/storage/picture_store.h"
@@ -77,6 +78,9 @@ extern const ServiceFamily<AsyncValue<std::vector<data::Student>>, std::int64_t>
 extern const ServiceFamily<AsyncValue<std::vector<data::SubjectWithTracks>>, std::int64_t>
     subjects;
 extern const ServiceFamily<AsyncValue<data::GradebookRef>, std::int64_t> gradebook;
+extern const ServiceKey<std::shared_ptr<data::PresetRepository>> presetRepository;
+// All grading-key presets, by name.
+extern const ServiceKey<AsyncValue<std::vector<data::DistributionPreset>>> presets;
 
 }  // namespace services
 

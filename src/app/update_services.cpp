@@ -4,6 +4,11 @@
 
 namespace vidaroradi::app {
 
+std::string& updateBaseAddress() {
+  static std::string address = VIDARORADI_UPDATE_BASE_URL;
+  return address;
+}
+
 bool AutoUpdateCheckNotifier::build(ServiceRef& ref) {
   preferences_ = ref.watch(services::preferences);
   return preferences_->getBool(kKey).value_or(true);

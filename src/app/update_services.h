@@ -5,6 +5,7 @@
 // settings show.
 
 #include <memory>
+#include <string>
 
 #include "app/services/service_kinds.h"
 #include "data/storage/preferences.h"
@@ -39,10 +40,14 @@ class UpdateControllerNotifier : public StateHolder<data::UpdateStatus> {
   data::UpdateSubscription status_;
 };
 
+// The update server's base address: the build's setting, empty for none. A test points it at
+// a server of its own before the application starts.
+std::string& updateBaseAddress();
+
 namespace services {
 
 inline const auto updateBackend = plainService<std::shared_ptr<data::UpdateBackend>>(
-    "updateBackend", [](ServiceRef&) { return data::makeUpdateBackend(); });
+    "updateBackend", [](ServiceRef&) { return data::makeUpdateBackend(updateBaseAddress()); });
 
 inline const auto autoUpdateCheck = stateService<AutoUpdateCheckNotifier>("autoUpdateCheck");
 

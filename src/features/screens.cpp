@@ -6,6 +6,9 @@
 #include "features/classes/class_flows.h"
 #include "features/classes/class_screen.h"
 #include "features/classes/start_screen.h"
+#include "features/checkpoints/checkpoints_screen.h"
+#include "features/checkpoints/deleted_classes_screen.h"
+#include "features/settings/settings_screen.h"
 #include "features/settings/unlock_screen.h"
 #include "features/students/student_screen.h"
 #include "features/subjects/subject_screen.h"
@@ -37,8 +40,20 @@ Screens programScreens() {
               return std::make_unique<features::SubjectScreen>(
                   services, classIdParam(match), intParam(match, "subjectId"));
             };
+          } else if (child.path == "checkpoints") {
+            child.page = [&services](const RouteMatch& match) {
+              return std::make_unique<features::CheckpointsScreen>(services, classIdParam(match));
+            };
           }
         }
+      } else if (route.path == "/settings") {
+        route.page = [&services](const RouteMatch&) {
+          return std::make_unique<features::SettingsScreen>(services);
+        };
+      } else if (route.path == "/deleted-classes") {
+        route.page = [&services](const RouteMatch&) {
+          return std::make_unique<features::DeletedClassesScreen>(services);
+        };
       }
     }
     return table;

@@ -40,6 +40,62 @@ namespace vidaroradi::l10n {
   X(deleteLabel)                  \
   X(save)                         \
   X(nameRequired)                 \
+  X(createCheckpoint) \
+  X(checkpointCreated) \
+  X(checkpointHint) \
+  X(noCheckpoints) \
+  X(noDeletedClasses) \
+  X(restore) \
+  X(restoreCheckpointTitle) \
+  X(checkpointRestored) \
+  X(deleteCheckpointTitle) \
+  X(checkpointLabelField) \
+  X(displayTitle) \
+  X(displayDescription) \
+  X(averageDecimalsLabel) \
+  X(oneDecimal) \
+  X(twoDecimals) \
+  X(backupTitle) \
+  X(backupDescription) \
+  X(exportBackup) \
+  X(importBackup) \
+  X(backupSaved) \
+  X(backupFileType) \
+  X(backupFromNewerVersion) \
+  X(invalidBackup) \
+  X(importBackupTitle) \
+  X(encryptedBackupNote) \
+  X(passwordTitle) \
+  X(passwordEncryptedDescription) \
+  X(passwordNotSetDescription) \
+  X(setPassword) \
+  X(changePassword) \
+  X(removePassword) \
+  X(passwordSet) \
+  X(passwordChanged) \
+  X(passwordRemoved) \
+  X(passwordWarning) \
+  X(currentPassword) \
+  X(newPassword) \
+  X(repeatPassword) \
+  X(passwordRequired) \
+  X(passwordsDiffer) \
+  X(presetsTitle) \
+  X(presetsDescription) \
+  X(defaultBadge) \
+  X(makeDefault) \
+  X(editPresetTitle) \
+  X(lastPresetCannotBeDeleted) \
+  X(deletePresetMessage) \
+  X(invalidPresetBounds) \
+  X(percentSign) \
+  X(updatesTitle) \
+  X(noUpdateCheck) \
+  X(autoUpdateCheck) \
+  X(upToDate) \
+  X(updateCheckFailed) \
+  X(download) \
+  X(checkNow) \
   X(appTitle)                      \
   X(pageNotFound)                  \
   X(pageCannotBeShown)             \
@@ -153,6 +209,17 @@ class AppLocalizations {
   virtual std::string deleteCheckpointDescription(std::string_view dateTime) const = 0;
   virtual std::string restoreCheckpointDescription(std::string_view dateTime) const = 0;
   virtual std::string importBackupDescription(std::string_view dateTime) const = 0;
+  // A checkpoint kind's label with the checkpoint's label: "Manuell · Zeugnis".
+  virtual std::string kindWithLabel(std::string_view kind, std::string_view label) const = 0;
+  // A deleted class in its list: "7b (24/25) – Gelöscht am 05.03.2025, 14:07".
+  virtual std::string deletedClassTitle(std::string_view classLabel,
+                                        std::string_view deletedAt) const = 0;
+  // The suggested backup file name for a date "2025-03-05".
+  virtual std::string backupFileName(std::string_view isoDate) const = 0;
+  // One bound of a preset: "1: 92 %".
+  virtual std::string presetBound(int grade, std::string_view percent) const = 0;
+  // The label of a bound field in the preset dialog: "Note 1".
+  virtual std::string presetGradeLabel(int grade) const = 0;
   // The label of a checkpoint kind by its stored name; an unknown name is shown as it is.
   virtual std::string checkpointKind(std::string_view kindName) const = 0;
   virtual std::string classReportTitle(std::string_view name) const = 0;

@@ -63,6 +63,62 @@ std::string AppLocalizationsDe::cancel() const { return "Abbrechen"; }
 std::string AppLocalizationsDe::deleteLabel() const { return "Löschen"; }
 std::string AppLocalizationsDe::save() const { return "Speichern"; }
 std::string AppLocalizationsDe::nameRequired() const { return "Bitte einen Namen eingeben."; }
+std::string AppLocalizationsDe::createCheckpoint() const { return "Sicherungspunkt erstellen"; }
+std::string AppLocalizationsDe::checkpointCreated() const { return "Sicherungspunkt erstellt"; }
+std::string AppLocalizationsDe::checkpointHint() const { return "Vor der ersten Änderung pro Sitzung wird automatisch ein Sicherungspunkt angelegt."; }
+std::string AppLocalizationsDe::noCheckpoints() const { return "Noch keine Sicherungspunkte."; }
+std::string AppLocalizationsDe::noDeletedClasses() const { return "Keine gelöschten Klassen."; }
+std::string AppLocalizationsDe::restore() const { return "Wiederherstellen"; }
+std::string AppLocalizationsDe::restoreCheckpointTitle() const { return "Sicherungspunkt wiederherstellen?"; }
+std::string AppLocalizationsDe::checkpointRestored() const { return "Sicherungspunkt wiederhergestellt"; }
+std::string AppLocalizationsDe::deleteCheckpointTitle() const { return "Sicherungspunkt löschen?"; }
+std::string AppLocalizationsDe::checkpointLabelField() const { return "Bezeichnung (optional)"; }
+std::string AppLocalizationsDe::displayTitle() const { return "Anzeige"; }
+std::string AppLocalizationsDe::displayDescription() const { return "Gilt für alle Ansichten und Berichte auf diesem Gerät."; }
+std::string AppLocalizationsDe::averageDecimalsLabel() const { return "Nachkommastellen bei Durchschnitten"; }
+std::string AppLocalizationsDe::oneDecimal() const { return "Eine Stelle (2,3)"; }
+std::string AppLocalizationsDe::twoDecimals() const { return "Zwei Stellen (2,33)"; }
+std::string AppLocalizationsDe::backupTitle() const { return "Datensicherung"; }
+std::string AppLocalizationsDe::backupDescription() const { return "Alle Daten inklusive Bilder in eine Datei sichern oder aus einer Sicherung wiederherstellen."; }
+std::string AppLocalizationsDe::exportBackup() const { return "Sicherung exportieren"; }
+std::string AppLocalizationsDe::importBackup() const { return "Sicherung importieren"; }
+std::string AppLocalizationsDe::backupSaved() const { return "Sicherung gespeichert"; }
+std::string AppLocalizationsDe::backupFileType() const { return "Vidaroradi-Sicherung"; }
+std::string AppLocalizationsDe::backupFromNewerVersion() const { return "Die Sicherung stammt von einer neueren Programmversion."; }
+std::string AppLocalizationsDe::invalidBackup() const { return "Die Datei ist keine gültige Vidaroradi-Sicherung."; }
+std::string AppLocalizationsDe::importBackupTitle() const { return "Sicherung importieren?"; }
+std::string AppLocalizationsDe::encryptedBackupNote() const { return "Die Sicherung ist verschlüsselt. Nach dem Import wird ihr Passwort abgefragt."; }
+std::string AppLocalizationsDe::passwordTitle() const { return "Passwort"; }
+std::string AppLocalizationsDe::passwordEncryptedDescription() const { return "Die Daten sind verschlüsselt. Beim Start wird das Passwort abgefragt."; }
+std::string AppLocalizationsDe::passwordNotSetDescription() const { return "Kein Passwort gesetzt. Die Daten sind nicht verschlüsselt."; }
+std::string AppLocalizationsDe::setPassword() const { return "Passwort festlegen"; }
+std::string AppLocalizationsDe::changePassword() const { return "Passwort ändern"; }
+std::string AppLocalizationsDe::removePassword() const { return "Passwort entfernen"; }
+std::string AppLocalizationsDe::passwordSet() const { return "Passwort festgelegt"; }
+std::string AppLocalizationsDe::passwordChanged() const { return "Passwort geändert"; }
+std::string AppLocalizationsDe::passwordRemoved() const { return "Passwort entfernt"; }
+std::string AppLocalizationsDe::passwordWarning() const { return "Ohne das Passwort lassen sich die Daten nicht mehr öffnen. Es kann nicht wiederhergestellt werden."; }
+std::string AppLocalizationsDe::currentPassword() const { return "Aktuelles Passwort"; }
+std::string AppLocalizationsDe::newPassword() const { return "Neues Passwort"; }
+std::string AppLocalizationsDe::repeatPassword() const { return "Neues Passwort wiederholen"; }
+std::string AppLocalizationsDe::passwordRequired() const { return "Bitte ein Passwort eingeben."; }
+std::string AppLocalizationsDe::passwordsDiffer() const { return "Die Passwörter stimmen nicht überein."; }
+std::string AppLocalizationsDe::presetsTitle() const { return "Notenschlüssel-Vorlagen"; }
+std::string AppLocalizationsDe::presetsDescription() const { return "Prozentgrenzen für die Punktebewertung. Die Standardvorlage wird für neue Punkte-Prüfungen verwendet."; }
+std::string AppLocalizationsDe::defaultBadge() const { return "Standard"; }
+std::string AppLocalizationsDe::makeDefault() const { return "Als Standard"; }
+std::string AppLocalizationsDe::editPresetTitle() const { return "Vorlage bearbeiten"; }
+std::string AppLocalizationsDe::lastPresetCannotBeDeleted() const { return "Die letzte Vorlage kann nicht gelöscht werden."; }
+std::string AppLocalizationsDe::deletePresetMessage() const { return "Bestehende Prüfungen behalten ihren Notenschlüssel."; }
+std::string AppLocalizationsDe::invalidPresetBounds() const { return "Die Grenzen müssen zwischen 0 und 100 % liegen und von Note 1 bis 5 fallen."; }
+std::string AppLocalizationsDe::percentSign() const { return "%"; }
+std::string AppLocalizationsDe::updatesTitle() const { return "Updates"; }
+std::string AppLocalizationsDe::noUpdateCheck() const { return "Diese Version sucht nicht nach Updates."; }
+std::string AppLocalizationsDe::autoUpdateCheck() const { return "Automatisch nach Updates suchen"; }
+std::string AppLocalizationsDe::upToDate() const { return "Vidaroradi ist auf dem neuesten Stand."; }
+std::string AppLocalizationsDe::updateCheckFailed() const { return "Die Suche nach Updates ist fehlgeschlagen. Bitte die Internetverbindung prüfen."; }
+std::string AppLocalizationsDe::download() const { return "Herunterladen"; }
+std::string AppLocalizationsDe::checkNow() const { return "Jetzt suchen"; }
 std::string AppLocalizationsDe::appTitle() const { return "Vidaroradi"; }
 std::string AppLocalizationsDe::pageNotFound() const { return "Seite nicht gefunden"; }
 std::string AppLocalizationsDe::pageCannotBeShown() const { return "Diese Seite kann nicht angezeigt werden."; }
@@ -195,6 +251,23 @@ std::string AppLocalizationsDe::restoreCheckpointDescription(std::string_view da
 std::string AppLocalizationsDe::importBackupDescription(std::string_view dateTime) const {
   return join({"Alle aktuellen Daten werden durch die Sicherung vom ", dateTime,
                " ersetzt. Die aktuellen Daten werden im Ordner „replaced“ aufbewahrt."});
+}
+std::string AppLocalizationsDe::kindWithLabel(std::string_view kind,
+                                              std::string_view label) const {
+  return join({kind, " · ", label});
+}
+std::string AppLocalizationsDe::deletedClassTitle(std::string_view classLabel,
+                                                  std::string_view deletedAt) const {
+  return join({classLabel, " – ", this->deletedAt(deletedAt)});
+}
+std::string AppLocalizationsDe::backupFileName(std::string_view isoDate) const {
+  return join({"Vidaroradi-", isoDate, ".vidaroradi"});
+}
+std::string AppLocalizationsDe::presetBound(int grade, std::string_view percent) const {
+  return join({number(grade), ": ", percent, " %"});
+}
+std::string AppLocalizationsDe::presetGradeLabel(int grade) const {
+  return join({"Note ", number(grade)});
 }
 std::string AppLocalizationsDe::checkpointKind(std::string_view kindName) const {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> labels{{

@@ -27,6 +27,12 @@ class AppLocalizationsDe final : public AppLocalizations {
   std::string deleteCheckpointDescription(std::string_view dateTime) const override;
   std::string restoreCheckpointDescription(std::string_view dateTime) const override;
   std::string importBackupDescription(std::string_view dateTime) const override;
+  std::string kindWithLabel(std::string_view kind, std::string_view label) const override;
+  std::string deletedClassTitle(std::string_view classLabel,
+                                std::string_view deletedAt) const override;
+  std::string backupFileName(std::string_view isoDate) const override;
+  std::string presetBound(int grade, std::string_view percent) const override;
+  std::string presetGradeLabel(int grade) const override;
   std::string checkpointKind(std::string_view kindName) const override;
   std::string classReportTitle(std::string_view name) const override;
   std::string studentReportTitle(std::string_view name) const override;

@@ -1,0 +1,158 @@
+#include "features/settings/backup_section.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "app/app_services.h"
+#include "app/app_texts.h"
+#include "app/data_services.h"
+#include "app/router/routes.h"
+#include "app/views/accessible.h"
+#include "app/views/dialogs.h"
+#include "app/views/run_guarded.h"
+#include "app/views/toaster.h"
+#include "app/views/view_lifetime.h"
+#include "data/backup/backup_service.h"
+#include "data/checkpoints/checkpoint_service.h"
+#include "l10n/formatting.h"
+
+namespace vidaroradi::features {
+
+using app::appTexts;
+
+namespace {
+
+constexpr std::string_view kExtension = ".vidaroradi";
+
+app::FileChooser& fileChooser(app::ServiceContainer& services) {
+  auto* chooser = services.read(app::services::platform)->fileChooser();
+  if (!chooser) throw std::logic_error("No file chooser registered");
+  return *chooser;
+}
+
+Task<void> exportInto(std::shared_ptr<data::AppDatabase> database, data::AppPaths paths,
+                      std::string target) {
+  const data::BackupService service;
+  co_await service.exportBackup(std::move(database), std::move(paths),
+                                std::filesystem::path(target));
+}
+
+Task<void> installInto(data::BackupContents contents, data::AppPaths paths) {
+  const data::BackupService service;
+  co_await service.install(std::move(contents), std::move(paths));
+}
+
+// The read backup, or the toast for an unusable file (when the view is still shown).
+Task<std::optional<data::BackupContents>> readBackup(std::string file,
+                                                    std::shared_ptr<app::ViewLifetime> lifetime) {
+  std::optional<std::string> problem;
+  try {
+    const data::BackupService service;
+    auto contents = co_await service.read(std::filesystem::path(file));
+    co_return contents;
+  } catch (const data::InvalidBackupException& e) {
+    problem = e.reason() == data::InvalidBackupException::newerVersion
+                  ? appTexts().backupFromNewerVersion()
+                  : appTexts().invalidBackup();
+  } catch (const std::exception&) {
+    // Unreadable for another reason: the import ends without a message of its own.
+  }
+  if (problem && lifetime->onScreen()) app::showToast(*lifetime->get(), *problem, true);
+  co_return std::nullopt;
+}
+
+Task<void> replaceWith(std::shared_ptr<data::DatabaseSession> session,
+                       data::BackupContents contents) {
+  try {
+    std::function<Task<void>(const data::AppPaths&)> action =
+        [contents = std::move(contents)](const data::AppPaths& paths) {
+          return installInto(contents, paths);
+        };
+    co_await session->replaceData(std::move(action));
+  } catch (...) {
+    // The session has opened whatever the installation left; the gate shows its state.
+  }
+}
+
+// Plain functions: GCC 12 mishandles brace-initialised temporaries and string literals in
+// coroutine bodies.
+Task<std::optional<std::string>> openBackupFile(app::ServiceContainer& services) {
+  std::vector<std::string> extensions{std::string(kExtension.substr(1))};
+  return fileChooser(services).openFile(appTexts().backupFileType(), std::move(extensions));
+}
+
+std::string importMessage(const data::BackupManifest& manifest) {
+  const auto& texts = appTexts();
+  std::string message = texts.importBackupDescription(l10n::formatDateTime(manifest.createdAt));
+  if (manifest.encrypted) message += "\n\n" + texts.encryptedBackupNote();
+  return message;
+}
+
+}  // namespace
+
+std::string BackupSection::suggestedFileName(domain::DateTime now) {
+  const auto fields = l10n::localFields(now);
+  std::array<char, 16> date{};
+  std::snprintf(date.data(), date.size(), "%04d-%02d-%02d", fields.year, fields.month,
+                fields.day);
+  return appTexts().backupFileName(date.data());
+}
+
+std::string BackupSection::withBackupExtension(std::string path) {
+  if (path.size() < kExtension.size() ||
+      path.compare(path.size() - kExtension.size(), kExtension.size(), kExtension) != 0) {
+    path += kExtension;
+  }
+  return path;
+}
+
+BackupSection::BackupSection(app::ServiceContainer& services)
+    : SettingsCard(appTexts().backupTitle(), appTexts().backupDescription()),
+      services_(services) {
+  const auto& texts = appTexts();
+  auto* exportButton = app::makeButton(texts.exportBackup(), "document-save-symbolic",
+                                       app::ButtonStyle::outline);
+  exportButton->signal_clicked().connect([this] { (void)exportBackup(*this, services_); });
+  auto* importButton = app::makeButton(texts.importBackup(), "document-open-symbolic",
+                                       app::ButtonStyle::outline);
+  importButton->signal_clicked().connect([this] { (void)importBackup(*this, services_); });
+  add(*makeButtonRow({exportButton, importButton}));
+  show_all();
+}
+
+Task<void> exportBackup(Gtk::Widget& view, app::ServiceContainer& services) {
+  auto lifetime = std::make_shared<app::ViewLifetime>(view);
+  auto chosen = co_await fileChooser(services).saveFile(
+      BackupSection::suggestedFileName(data::CheckpointService::systemNow()));
+  if (!chosen || !lifetime->onScreen()) co_return;
+  const std::string target = BackupSection::withBackupExtension(*chosen);
+  // The data directory is known once the data are open, which this screen needs anyway.
+  std::function<Task<void>()> action = [&services, target] {
+    const auto* paths = services.read(app::services::appPaths).value();
+    if (!paths) throw std::runtime_error("Data directory is not known");
+    return exportInto(services.read(app::services::database), *paths, target);
+  };
+  (void)co_await app::runGuarded(*lifetime->get(), std::move(action), appTexts().backupSaved());
+}
+
+Task<void> importBackup(Gtk::Widget& view, app::ServiceContainer& services) {
+  const auto& texts = appTexts();
+  auto lifetime = std::make_shared<app::ViewLifetime>(view);
+  auto chosen = co_await openBackupFile(services);
+  if (!chosen || !lifetime->onScreen()) co_return;
+  auto contents = co_await readBackup(*chosen, lifetime);
+  if (!contents || !lifetime->onScreen()) co_return;
+
+  const std::string message = importMessage(contents->manifest);
+  const bool confirmed = co_await app::confirm(view, texts.importBackupTitle(), message,
+                                               texts.importBackup(), true);
+  if (!confirmed || !lifetime->onScreen()) co_return;
+
+  auto session = services.notifier(app::services::databaseSession).session();
+  if (!session) co_return;
+  services.read(app::services::router)->go(app::Routes::start);
+  co_await replaceWith(session, std::move(*contents));
+}
+
+}  // namespace vidaroradi::features

@@ -1,0 +1,125 @@
+#include "features/settings/password_dialog.h"
+
+#include <memory>
+
+#include "app/app_texts.h"
+#include "app/data_services.h"
+#include "app/views/dialogs.h"
+#include "app/views/run_guarded.h"
+#include "app/views/view_lifetime.h"
+
+namespace vidaroradi::features {
+
+using app::appTexts;
+
+namespace {
+
+std::string successMessage(PasswordAction action) {
+  switch (action) {
+    case PasswordAction::set: return appTexts().passwordSet();
+    case PasswordAction::change: return appTexts().passwordChanged();
+    case PasswordAction::remove: break;
+  }
+  return appTexts().passwordRemoved();
+}
+
+std::optional<std::string> warningFor(PasswordAction action) {
+  if (action == PasswordAction::remove) return std::nullopt;
+  return appTexts().passwordWarning();
+}
+
+Task<void> changeInto(std::shared_ptr<data::DatabaseSession> session,
+                      std::optional<std::string> password) {
+  co_await session->changePassword(std::move(password));
+}
+
+}  // namespace
+
+std::string passwordActionLabel(PasswordAction action) {
+  switch (action) {
+    case PasswordAction::set: return appTexts().setPassword();
+    case PasswordAction::change: return appTexts().changePassword();
+    case PasswordAction::remove: break;
+  }
+  return appTexts().removePassword();
+}
+
+PasswordDialog::PasswordDialog(Gtk::Widget& view, PasswordAction action)
+    : FormDialog(view, passwordActionLabel(action), passwordActionLabel(action),
+                 action == PasswordAction::remove ? app::ButtonStyle::destructive
+                                                  : app::ButtonStyle::primary,
+                 warningFor(action)),
+      action_(action) {
+  const auto& texts = appTexts();
+  if (hasCurrent()) {
+    makePasswordField(current_, texts.currentPassword());
+    submitOnEnter(current_);
+    fields().pack_start(current_, Gtk::PACK_SHRINK);
+  }
+  if (hasNew()) {
+    makePasswordField(new_, texts.newPassword());
+    makePasswordField(repeat_, texts.repeatPassword());
+    submitOnEnter(new_);
+    submitOnEnter(repeat_);
+    fields().pack_start(new_, Gtk::PACK_SHRINK);
+    fields().pack_start(repeat_, Gtk::PACK_SHRINK);
+  }
+  show_all();
+  (hasCurrent() ? current_ : new_).grab_focus();
+}
+
+std::optional<std::string> PasswordDialog::validate(
+    const std::function<bool(const std::string&)>& checkPassword) {
+  const auto& texts = appTexts();
+  std::optional<std::string> problem;
+  // Compared exactly as typed: blanks are part of a password.
+  if (hasCurrent() && !checkPassword(current_.get_text().raw())) {
+    problem = texts.wrongPassword();
+  } else if (hasNew() && new_.get_text().empty()) {
+    problem = texts.passwordRequired();
+  } else if (hasNew() && new_.get_text() != repeat_.get_text()) {
+    problem = texts.passwordsDiffer();
+  }
+  if (problem) setError(problem);
+  return problem;
+}
+
+std::optional<std::string> PasswordDialog::newPassword() const {
+  if (!hasNew()) return std::nullopt;
+  return new_.get_text().raw();
+}
+
+void PasswordDialog::setBusy(bool busy) {
+  busy_ = busy;
+  confirmButton().set_sensitive(!busy);
+}
+
+Task<void> showPasswordDialog(Gtk::Widget& view, app::ServiceContainer& services,
+                              PasswordAction action) {
+  auto dialog = std::make_unique<PasswordDialog>(view, action);
+  auto lifetime = std::make_shared<app::ViewLifetime>(*dialog);
+  auto caller = std::make_shared<app::ViewLifetime>(view);
+  for (;;) {
+    const int response = co_await app::awaitResponse(*dialog);
+    if (response != FormDialog::kConfirm) co_return;
+    if (dialog->busy()) continue;
+    auto session = services.notifier(app::services::databaseSession).session();
+    const auto problem = dialog->validate([&session](const std::string& candidate) {
+      return session && session->checkPassword(candidate);
+    });
+    if (problem) continue;
+    dialog->setBusy(true);
+    std::function<Task<void>()> change = [session, password = dialog->newPassword()] {
+      if (!session) throw std::logic_error("Database is not open");
+      return changeInto(session, password);
+    };
+    // The toasts belong to the main window, where the calling card is.
+    Gtk::Widget& toastView = caller->alive() ? *caller->get() : static_cast<Gtk::Widget&>(*dialog);
+    const bool ok = co_await app::runGuarded(toastView, std::move(change), successMessage(action));
+    if (ok) co_return;
+    if (!lifetime->alive()) co_return;
+    dialog->setBusy(false);
+  }
+}
+
+}  // namespace vidaroradi::features
