@@ -142,8 +142,6 @@ namespace vidaroradi::l10n {
   X(createTracksFirst) \
   X(absentBadge) \
   X(noGradesYet) \
-  X(midtermGrade) \
-  X(finalTermGrade) \
   X(noValue) \
   X(suggestion) \
   X(differsFromSuggestion) \

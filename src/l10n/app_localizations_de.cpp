@@ -175,8 +175,6 @@ std::string AppLocalizationsDe::studentMissing() const { return "Dieser Schüler
 std::string AppLocalizationsDe::createTracksFirst() const { return "Lege zuerst im Reiter „Fächer“ Bereiche an."; }
 std::string AppLocalizationsDe::absentBadge() const { return "abw."; }
 std::string AppLocalizationsDe::noGradesYet() const { return "Noch keine Noten."; }
-std::string AppLocalizationsDe::midtermGrade() const { return "Halbjahresnote"; }
-std::string AppLocalizationsDe::finalTermGrade() const { return "Jahresnote"; }
 std::string AppLocalizationsDe::noValue() const { return "–"; }
 std::string AppLocalizationsDe::suggestion() const { return "Vorschlag"; }
 std::string AppLocalizationsDe::differsFromSuggestion() const { return "Abweichend vom Vorschlag"; }
