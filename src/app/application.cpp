@@ -5,11 +5,13 @@
 #include <gtkmm/overlay.h>
 
 #include "app/app_services.h"
-#include "app/data_directory.h"
-#include "app/router/router_outlet.h"
+#include "data/storage/app_paths.h"
+#include "app/app_shell.h"
+#include "app/database_gate.h"
+#include "app/screens.h"
+#include "app/update_services.h"
 #include "app/services/service_container.h"
-#include "app/temporary_pages.h"
-#include "app/texts.h"
+#include "app/app_texts.h"
 #include "app/theme.h"
 #include "app/views/toaster.h"
 #include "data/storage/preferences.h"
@@ -31,14 +33,22 @@ class RootApplication : public Application {
     }
 
     // A broken preferences file gives the defaults (and is kept aside): start-up goes on.
-    container_.supply(services::preferences, data::Preferences::load(dataDirectory()));
-    container_.supply(services::routeTable,
-                      std::shared_ptr<const RouteTable>(
-                          std::make_shared<RouteTable>(temporaryRouteTable())));
+    container_.supply(services::preferences, data::Preferences::load(data::AppPaths::fromEnvironment().root));
+    screens_ = programScreens();
+    container_.supply(services::routeTable, std::shared_ptr<const RouteTable>(
+                                                std::make_shared<RouteTable>(
+                                                    screens_.routes(container_))));
+
+    // Created now so that its automatic check is scheduled without any screen open.
+    updateStatus_ = container_.listen<data::UpdateStatus>(services::updateController,
+                                                          [](const data::UpdateStatus&) {});
 
     root_.get_style_context()->add_class("app-root");
-    outlet_ = std::make_unique<RouterOutlet>(container_.read(services::router));
-    root_.add(*outlet_);
+    gate_ = std::make_unique<DatabaseGate>(
+        container_,
+        [this] { return std::make_unique<AppShell>(container_, createClassAction()); },
+        [this] { return screens_.unlockScreen(container_); });
+    root_.add(*gate_);
     root_.add_overlay(toaster_);
     toaster_.attachTo(root_);
     root_.show_all();
@@ -48,9 +58,9 @@ class RootApplication : public Application {
       try {
         throw;
       } catch (const std::exception& e) {
-        toaster_.show(texts::errorMessage(e.what()), true);
+        toaster_.show(appTexts().errorMessage(e.what()), true);
       } catch (...) {
-        toaster_.show(texts::errorMessage("Unknown error"), true);
+        toaster_.show(appTexts().errorMessage("Unknown error"), true);
       }
     });
   }
@@ -58,8 +68,9 @@ class RootApplication : public Application {
   ~RootApplication() override {
     exceptionHandler_.disconnect();
     // The pages go before the services they listen to.
-    if (outlet_) root_.remove();
-    outlet_.reset();
+    if (gate_) root_.remove();
+    gate_.reset();
+    updateStatus_.cancel();
     container_.dispose();
   }
 
@@ -73,7 +84,15 @@ class RootApplication : public Application {
   ServiceContainer container_;
   Gtk::Overlay root_;
   Toaster toaster_;
-  std::unique_ptr<RouterOutlet> outlet_;
+  std::function<void(Gtk::Widget&)> createClassAction() {
+    return [this](Gtk::Widget& view) {
+      if (screens_.createClass) screens_.createClass(view, container_);
+    };
+  }
+
+  Screens screens_;
+  std::unique_ptr<DatabaseGate> gate_;
+  Subscription updateStatus_;
   sigc::connection exceptionHandler_;
 };
 

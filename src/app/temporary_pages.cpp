@@ -33,7 +33,12 @@ RouteTable temporaryRouteTable() {
        [](const RouteMatch& m) {
          return standIn("Klasse " + std::to_string(classIdParam(m)), m.location);
        },
-       {}},
+       {
+           {"checkpoints", fixed("Sicherungspunkte"), {}},
+           {"subjects/:subjectId", fixed("Fach"), {}},
+           {"students/:studentId", fixed("Schüler"), {}},
+           {"exams/:examId", fixed("Prüfung"), {}},
+       }},
   }};
 }
 

@@ -19,7 +19,44 @@ namespace vidaroradi::l10n {
   X(cancel)                       \
   X(deleteLabel)                  \
   X(save)                         \
-  X(nameRequired)
+  X(nameRequired)                 \
+  X(appTitle)                      \
+  X(pageNotFound)                  \
+  X(pageCannotBeShown)             \
+  X(lockedTitle)                   \
+  X(lockedDescription)             \
+  X(passwordPlaceholder)           \
+  X(unlock)                        \
+  X(wrongPassword)                 \
+  X(collapseSidebar)               \
+  X(expandSidebar)                 \
+  X(classesSection)                \
+  X(newClass)                      \
+  X(updateAvailable)               \
+  X(deletedClasses)                \
+  X(settings)                      \
+  X(noClassesYet)                  \
+  X(chooseOrCreateClass)           \
+  X(classMissing)                  \
+  X(edit)                          \
+  X(report)                        \
+  X(newSchoolYear)                 \
+  X(checkpoints)                   \
+  X(deleteClass)                   \
+  X(studentsTab)                   \
+  X(subjectsTab)                   \
+  X(overviewTab)                   \
+  X(noStudentsInClass)             \
+  X(noSubjectsInClass)             \
+  X(editClassTitle)                \
+  X(nameLabel)                     \
+  X(classNamePlaceholder)          \
+  X(schoolYearLabel)               \
+  X(secondHalfStartLabel)          \
+  X(create)                        \
+  X(classCopied)                   \
+  X(classDeleted)                  \
+  X(deleteClassMessage)
 
 class AppLocalizations {
  public:
@@ -62,6 +99,9 @@ class AppLocalizations {
   virtual std::string participantsHidden(long long count) const = 0;
   virtual std::string installedVersion(std::string_view version) const = 0;
   virtual std::string updateAvailableVersion(std::string_view version) const = 0;
+  virtual std::string schoolYearSubtitle(std::string_view schoolYear) const = 0;
+  // A label with its detail in brackets: "7b (24/25)".
+  virtual std::string labelWithDetail(std::string_view label, std::string_view detail) const = 0;
 };
 
 // True when the locale's language, after replacing deprecated codes ("iw" by "he"), is one

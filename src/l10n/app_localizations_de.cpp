@@ -39,6 +39,43 @@ std::string AppLocalizationsDe::cancel() const { return "Abbrechen"; }
 std::string AppLocalizationsDe::deleteLabel() const { return "Löschen"; }
 std::string AppLocalizationsDe::save() const { return "Speichern"; }
 std::string AppLocalizationsDe::nameRequired() const { return "Bitte einen Namen eingeben."; }
+std::string AppLocalizationsDe::appTitle() const { return "Vidaroradi"; }
+std::string AppLocalizationsDe::pageNotFound() const { return "Seite nicht gefunden"; }
+std::string AppLocalizationsDe::pageCannotBeShown() const { return "Diese Seite kann nicht angezeigt werden."; }
+std::string AppLocalizationsDe::lockedTitle() const { return "Daten gesperrt"; }
+std::string AppLocalizationsDe::lockedDescription() const { return "Die Daten sind mit einem Passwort geschützt. Bitte das Passwort eingeben."; }
+std::string AppLocalizationsDe::passwordPlaceholder() const { return "Passwort"; }
+std::string AppLocalizationsDe::unlock() const { return "Entsperren"; }
+std::string AppLocalizationsDe::wrongPassword() const { return "Falsches Passwort."; }
+std::string AppLocalizationsDe::collapseSidebar() const { return "Seitenleiste einklappen"; }
+std::string AppLocalizationsDe::expandSidebar() const { return "Seitenleiste ausklappen"; }
+std::string AppLocalizationsDe::classesSection() const { return "Klassen"; }
+std::string AppLocalizationsDe::newClass() const { return "Neue Klasse"; }
+std::string AppLocalizationsDe::updateAvailable() const { return "Update verfügbar"; }
+std::string AppLocalizationsDe::deletedClasses() const { return "Gelöschte Klassen"; }
+std::string AppLocalizationsDe::settings() const { return "Einstellungen"; }
+std::string AppLocalizationsDe::noClassesYet() const { return "Noch keine Klassen vorhanden."; }
+std::string AppLocalizationsDe::chooseOrCreateClass() const { return "Wähle links eine Klasse aus oder lege eine neue an."; }
+std::string AppLocalizationsDe::classMissing() const { return "Diese Klasse existiert nicht mehr."; }
+std::string AppLocalizationsDe::edit() const { return "Bearbeiten"; }
+std::string AppLocalizationsDe::report() const { return "Bericht"; }
+std::string AppLocalizationsDe::newSchoolYear() const { return "Neues Schuljahr"; }
+std::string AppLocalizationsDe::checkpoints() const { return "Sicherungspunkte"; }
+std::string AppLocalizationsDe::deleteClass() const { return "Klasse löschen"; }
+std::string AppLocalizationsDe::studentsTab() const { return "Schüler"; }
+std::string AppLocalizationsDe::subjectsTab() const { return "Fächer"; }
+std::string AppLocalizationsDe::overviewTab() const { return "Übersicht"; }
+std::string AppLocalizationsDe::noStudentsInClass() const { return "Noch keine Schüler in dieser Klasse."; }
+std::string AppLocalizationsDe::noSubjectsInClass() const { return "Noch keine Fächer in dieser Klasse."; }
+std::string AppLocalizationsDe::editClassTitle() const { return "Klasse bearbeiten"; }
+std::string AppLocalizationsDe::nameLabel() const { return "Name"; }
+std::string AppLocalizationsDe::classNamePlaceholder() const { return "z. B. 7b"; }
+std::string AppLocalizationsDe::schoolYearLabel() const { return "Schuljahr"; }
+std::string AppLocalizationsDe::secondHalfStartLabel() const { return "Beginn 2. Halbjahr"; }
+std::string AppLocalizationsDe::create() const { return "Anlegen"; }
+std::string AppLocalizationsDe::classCopied() const { return "Klasse kopiert. Schüler, Fächer und Bereiche wurden übernommen."; }
+std::string AppLocalizationsDe::classDeleted() const { return "Klasse gelöscht"; }
+std::string AppLocalizationsDe::deleteClassMessage() const { return "Alle Schüler, Fächer und Noten der Klasse werden gelöscht. Die Klasse kann unter „Gelöschte Klassen“ wiederhergestellt werden."; }
 
 // Parametrised messages.
 std::string AppLocalizationsDe::errorMessage(std::string_view message) const {
@@ -138,6 +175,13 @@ std::string AppLocalizationsDe::installedVersion(std::string_view version) const
 }
 std::string AppLocalizationsDe::updateAvailableVersion(std::string_view version) const {
   return join({"Version ", version, " ist verfügbar."});
+}
+std::string AppLocalizationsDe::schoolYearSubtitle(std::string_view schoolYear) const {
+  return join({"Schuljahr ", schoolYear});
+}
+std::string AppLocalizationsDe::labelWithDetail(std::string_view label,
+                                                std::string_view detail) const {
+  return join({label, " (", detail, ")"});
 }
 
 }  // namespace vidaroradi::l10n

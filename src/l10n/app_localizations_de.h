@@ -41,6 +41,8 @@ class AppLocalizationsDe final : public AppLocalizations {
   std::string participantsHidden(long long count) const override;
   std::string installedVersion(std::string_view version) const override;
   std::string updateAvailableVersion(std::string_view version) const override;
+  std::string schoolYearSubtitle(std::string_view schoolYear) const override;
+  std::string labelWithDetail(std::string_view label, std::string_view detail) const override;
 };
 
 }  // namespace vidaroradi::l10n

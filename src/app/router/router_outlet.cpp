@@ -2,7 +2,7 @@
 
 #include <gtkmm/label.h>
 
-#include "app/texts.h"
+#include "app/app_texts.h"
 #include "app/views/error_text.h"
 
 namespace vidaroradi::app {
@@ -21,7 +21,7 @@ std::unique_ptr<Gtk::Box> centredColumn() {
 
 std::unique_ptr<Gtk::Widget> makeNotFoundPage(const std::string& location) {
   auto box = centredColumn();
-  auto* title = Gtk::make_managed<Gtk::Label>(texts::pageNotFound);
+  auto* title = Gtk::make_managed<Gtk::Label>(appTexts().pageNotFound());
   title->get_style_context()->add_class("page-title");
   auto* path = Gtk::make_managed<Gtk::Label>(location);
   path->get_style_context()->add_class("muted");
@@ -34,9 +34,9 @@ std::unique_ptr<Gtk::Widget> makeNotFoundPage(const std::string& location) {
 
 std::unique_ptr<Gtk::Widget> makePageErrorPage(const std::string& message) {
   auto box = centredColumn();
-  auto* title = Gtk::make_managed<Gtk::Label>(texts::pageCannotBeShown);
+  auto* title = Gtk::make_managed<Gtk::Label>(appTexts().pageCannotBeShown());
   box->pack_start(*title, Gtk::PACK_SHRINK);
-  box->pack_start(*Gtk::make_managed<ErrorText>(texts::errorMessage(message)), Gtk::PACK_SHRINK);
+  box->pack_start(*Gtk::make_managed<ErrorText>(appTexts().errorMessage(message)), Gtk::PACK_SHRINK);
   box->show_all();
   return box;
 }

@@ -31,7 +31,7 @@ void AsyncViewBase::showLoading() {
 }
 
 void AsyncViewBase::showError(const std::string& message) {
-  auto text = std::make_unique<ErrorText>(texts::errorMessage(message));
+  auto text = std::make_unique<ErrorText>(appTexts().errorMessage(message));
   text->set_halign(Gtk::ALIGN_CENTER);
   text->set_valign(Gtk::ALIGN_CENTER);
   text->set_xalign(0.5);

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/services/async_value.h"
-#include "app/texts.h"
+#include "app/app_texts.h"
 #include "app/views/error_text.h"
 
 namespace vidaroradi::app {

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/texts.h"
+#include "app/app_texts.h"
 #include "app/views/accessible.h"
 #include "app/views/error_text.h"
 
@@ -54,7 +54,7 @@ std::unique_ptr<Gtk::Dialog> makeDialog(Gtk::Widget& view, const std::string& ti
     body->pack_start(*text, Gtk::PACK_SHRINK);
   }
 
-  dialog->add_action_widget(*makeButton(texts::cancel, ButtonStyle::outline), kCancel);
+  dialog->add_action_widget(*makeButton(appTexts().cancel(), ButtonStyle::outline), kCancel);
   dialog->add_action_widget(*makeButton(confirmLabel, confirmStyle), kConfirm);
   if (auto* area = dialog->get_action_area()) {
     area->set_border_width(12);
@@ -109,7 +109,7 @@ Task<std::optional<std::string>> promptText(Gtk::Widget& view, std::string title
   if (placeholder) field->set_placeholder_text(*placeholder);
   field->set_activates_default(false);
   setAccessibleName(*field, placeholder.value_or(title));
-  auto* error = Gtk::make_managed<ErrorText>(texts::enterAName);
+  auto* error = Gtk::make_managed<ErrorText>(appTexts().nameRequired());
   error->set_no_show_all(true);
   body->pack_start(*field, Gtk::PACK_SHRINK);
   body->pack_start(*error, Gtk::PACK_SHRINK);

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/texts.h"
+#include "app/app_texts.h"
 #include "app/views/toaster.h"
 #include "app/views/view_lifetime.h"
 
@@ -34,7 +34,7 @@ Task<bool> runGuarded(Gtk::Widget& view, std::function<Task<void>()> action,
   }
   if (failure) {
     if (lifetime->onScreen()) {
-      showToast(*lifetime->get(), texts::errorMessage(describe(failure)), true);
+      showToast(*lifetime->get(), appTexts().errorMessage(describe(failure)), true);
     }
     co_return false;
   }

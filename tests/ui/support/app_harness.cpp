@@ -2,13 +2,23 @@
 
 #include <glib.h>
 
-#include "app/data_directory.h"
+#include "data/storage/app_paths.h"
 #include "ui/support/gtk_session.h"
 
 namespace vidaroradi::testing::ui {
 
 AppHarness::AppHarness(const std::function<void(const std::filesystem::path&)>& prepare) {
-  g_setenv("XDG_DATA_HOME", home_.path().c_str(), TRUE);
+  start(home_.path(), prepare);
+}
+
+AppHarness::AppHarness(std::filesystem::path xdgDataHome,
+                       const std::function<void(const std::filesystem::path&)>& prepare) {
+  start(xdgDataHome, prepare);
+}
+
+void AppHarness::start(const std::filesystem::path& xdgDataHome,
+                       const std::function<void(const std::filesystem::path&)>& prepare) {
+  g_setenv("XDG_DATA_HOME", xdgDataHome.c_str(), TRUE);
   std::filesystem::create_directories(dataDir());
   if (prepare) prepare(dataDir());
   ensureGtk();
@@ -42,6 +52,6 @@ AppHarness::~AppHarness() {
   settle();
 }
 
-std::filesystem::path AppHarness::dataDir() const { return app::dataDirectory(); }
+std::filesystem::path AppHarness::dataDir() const { return data::AppPaths::fromEnvironment().root; }
 
 }  // namespace vidaroradi::testing::ui

@@ -21,6 +21,10 @@ class AppHarness {
   // place files such as a preferences file there).
   explicit AppHarness(
       const std::function<void(const std::filesystem::path& dataDir)>& prepare = {});
+  // The same on a given XDG_DATA_HOME, which outlives the harness: a second instance on it
+  // is the program started again on the same data.
+  AppHarness(std::filesystem::path xdgDataHome,
+             const std::function<void(const std::filesystem::path& dataDir)>& prepare);
   ~AppHarness();
 
   Gtk::Window& window() { return *window_; }
@@ -37,6 +41,8 @@ class AppHarness {
 
  private:
   TempDir home_;
+  void start(const std::filesystem::path& xdgDataHome,
+             const std::function<void(const std::filesystem::path&)>& prepare);
   FakeFileChooser* fileChooser_ = nullptr;
   FakePrinting* printing_ = nullptr;
   FakeUrlOpener* urlOpener_ = nullptr;

@@ -1,0 +1,116 @@
+#include "app/app_shell.h"
+
+#include <gdkmm/cursor.h>
+#include <gdkmm/window.h>
+
+#include "app/app_services.h"
+#include "app/sidebar.h"
+#include "app/sidebar_layout.h"
+
+namespace vidaroradi::app {
+
+namespace {
+constexpr int kCollapsedWidth = 60;
+constexpr int kHandleWidth = 6;
+}  // namespace
+
+ResizeHandle::ResizeHandle(SidebarLayoutNotifier& layout) : layout_(layout) {
+  get_style_context()->add_class("resize-handle");
+  set_size_request(kHandleWidth, -1);
+  set_halign(Gtk::ALIGN_END);
+  set_valign(Gtk::ALIGN_FILL);
+  set_visible_window(true);
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK |
+             Gdk::BUTTON1_MOTION_MASK);
+}
+
+void ResizeHandle::on_realize() {
+  Gtk::EventBox::on_realize();
+  if (auto window = get_window()) {
+    window->set_cursor(Gdk::Cursor::create(get_display(), "col-resize"));
+  }
+}
+
+void ResizeHandle::beginDrag(double pointerX) {
+  startWidth_ = layout_.state().width;
+  startX_ = pointerX;
+  dragging_ = true;
+}
+
+void ResizeHandle::dragTo(double pointerX) {
+  if (dragging_) layout_.resize(startWidth_ + pointerX - startX_);
+}
+
+void ResizeHandle::endDrag() {
+  if (!dragging_) return;
+  dragging_ = false;
+  layout_.saveWidth();
+}
+
+void ResizeHandle::reset() {
+  dragging_ = false;
+  layout_.resetWidth();
+}
+
+bool ResizeHandle::on_button_press_event(GdkEventButton* event) {
+  if (event->button != 1) return false;
+  if (event->type == GDK_2BUTTON_PRESS) {
+    reset();
+  } else if (event->type == GDK_BUTTON_PRESS) {
+    // Root coordinates differ from window coordinates by a constant, so the distance is the
+    // same, and they do not move with the handle itself.
+    beginDrag(event->x_root);
+  }
+  return true;
+}
+
+bool ResizeHandle::on_motion_notify_event(GdkEventMotion* event) {
+  dragTo(event->x_root);
+  return dragging_;
+}
+
+bool ResizeHandle::on_button_release_event(GdkEventButton* event) {
+  if (event->button != 1) return false;
+  endDrag();
+  return true;
+}
+
+AppShell::AppShell(ServiceContainer& services, std::function<void(Gtk::Widget&)> createClass)
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL),
+      services_(services),
+      handle_(services.notifier(services::sidebarLayout)) {
+  get_style_context()->add_class("app-shell");
+  sidebar_ = std::make_unique<Sidebar>(services, std::move(createClass));
+  sidebarArea_.get_style_context()->add_class("sidebar");
+  sidebarArea_.add(*sidebar_);
+  sidebarArea_.add_overlay(handle_);
+  pack_start(sidebarArea_, Gtk::PACK_SHRINK);
+
+  outlet_ = std::make_unique<RouterOutlet>(services.read(services::router));
+  outlet_->set_hexpand(true);
+  pack_start(*outlet_, Gtk::PACK_EXPAND_WIDGET);
+
+  layout_ = services_.listen<SidebarLayout>(services::sidebarLayout,
+                                            [this](const SidebarLayout&) { applyLayout(); });
+  show_all();
+  applyLayout();
+}
+
+AppShell::~AppShell() {
+  layout_.cancel();
+  // The page and the sidebar go before the services they listen to.
+  if (outlet_) remove(*outlet_);
+  outlet_.reset();
+  sidebarArea_.remove();
+  sidebar_.reset();
+}
+
+void AppShell::applyLayout() {
+  const auto& layout = services_.read(services::sidebarLayout);
+  const int width = layout.collapsed ? kCollapsedWidth : static_cast<int>(layout.width + 0.5);
+  sidebarArea_.set_size_request(width, -1);
+  sidebar_->set_size_request(width, -1);
+  handle_.set_visible(!layout.collapsed);
+}
+
+}  // namespace vidaroradi::app

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/overlay.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/router/router_outlet.h"
+#include "app/services/subscription.h"
+
+namespace vidaroradi::app {
+
+class ServiceContainer;
+class Sidebar;
+class SidebarLayoutNotifier;
+
+// The strip over the sidebar's right edge: dragging resizes the sidebar (stored at the end of
+// the drag), a double click puts it back to 260 pixels.
+class ResizeHandle : public Gtk::EventBox {
+ public:
+  explicit ResizeHandle(SidebarLayoutNotifier& layout);
+
+  // The gestures, by pointer position in window coordinates.
+  void beginDrag(double pointerX);
+  void dragTo(double pointerX);
+  void endDrag();
+  void reset();
+
+ private:
+  bool on_button_press_event(GdkEventButton* event) override;
+  bool on_motion_notify_event(GdkEventMotion* event) override;
+  bool on_button_release_event(GdkEventButton* event) override;
+  void on_realize() override;
+
+  SidebarLayoutNotifier& layout_;
+  double startWidth_ = 0;
+  double startX_ = 0;
+  bool dragging_ = false;
+};
+
+// The frame around every page while the data are open: the sidebar (60 pixels collapsed,
+// otherwise its stored width) with the resize handle, and the routed page.
+class AppShell : public Gtk::Box {
+ public:
+  AppShell(ServiceContainer& services, std::function<void(Gtk::Widget&)> createClass);
+  ~AppShell() override;
+
+  ResizeHandle& resizeHandle() { return handle_; }
+  Gtk::Widget& sidebarArea() { return sidebarArea_; }
+
+ private:
+  void applyLayout();
+
+  ServiceContainer& services_;
+  Gtk::Overlay sidebarArea_;
+  std::unique_ptr<Sidebar> sidebar_;
+  ResizeHandle handle_;
+  std::unique_ptr<RouterOutlet> outlet_;
+  Subscription layout_;
+};
+
+}  // namespace vidaroradi::app

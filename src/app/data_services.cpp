@@ -1,0 +1,123 @@
+#include "app/data_services.h"
+
+#include <stdexcept>
+#include <variant>
+
+#include "app/live_stream.h"
+
+namespace vidaroradi::app {
+
+namespace {
+
+// Starts the first opening; its outcome reaches the service through the session's state.
+Task<void> openQuietly(std::shared_ptr<data::DatabaseSession> session) {
+  try {
+    co_await session->build();
+  } catch (...) {
+    // Already the session's error state, which the database gate shows.
+  }
+}
+
+// Closes the database at teardown; the session lives until the worker has finished.
+Task<void> closeQuietly(std::shared_ptr<data::DatabaseSession> session) {
+  try {
+    co_await session->close();
+  } catch (...) {
+  }
+}
+
+std::shared_ptr<data::AppDatabase> openDatabaseOf(const SessionState& state) {
+  const auto& value = state.value();
+  if (!value) return nullptr;
+  if (const auto* open = std::get_if<data::DatabaseOpen>(&*value)) return open->database;
+  return nullptr;
+}
+
+}  // namespace
+
+SessionState DatabaseSessionNotifier::build(ServiceRef& ref) {
+  const auto& paths = ref.watch(services::appPaths);
+  sessionState_.reset();
+  session_.reset();
+  if (paths.hasError()) return SessionState::withError(paths.error());
+  if (!paths.isData()) return SessionState::loading();
+
+  auto session = std::make_shared<data::DatabaseSession>(*paths.value());
+  session_ = session;
+  sessionState_ = session->subscribe([this](const SessionState& state) { setState(state); });
+  ref.onDispose([this, session] {
+    sessionState_.reset();
+    (void)closeQuietly(session);
+  });
+  (void)openQuietly(session);
+  return session->state();
+}
+
+data::DatabaseSession& DatabaseSessionNotifier::require() const {
+  if (!session_) throw std::logic_error("Database is not open");
+  return *session_;
+}
+
+namespace services {
+
+const ServiceKey<std::shared_ptr<data::AppDatabase>> database =
+    plainService<std::shared_ptr<data::AppDatabase>>("database", [](ServiceRef& ref) {
+      auto opened = ref.watch(databaseSession, openDatabaseOf);
+      if (!opened) throw std::logic_error("Database is not open");
+      return opened;
+    });
+
+const ServiceKey<std::shared_ptr<data::CheckpointService>> checkpointService =
+    plainService<std::shared_ptr<data::CheckpointService>>(
+        "checkpointService", [](ServiceRef& ref) {
+          return detail::keepAlongside<data::CheckpointService>(
+              [](data::AppDatabase& db) { return data::CheckpointService(db); },
+              ref.watch(database));
+        });
+
+const ServiceKey<std::shared_ptr<data::ClassWriter>> classWriter =
+    plainService<std::shared_ptr<data::ClassWriter>>("classWriter", [](ServiceRef& ref) {
+      return detail::keepAlongside<data::ClassWriter>(
+          [](data::AppDatabase& db, data::CheckpointService& checkpoints) {
+            return data::ClassWriter(db, checkpoints);
+          },
+          ref.watch(database), ref.watch(checkpointService));
+    });
+
+const ServiceKey<std::shared_ptr<data::ClassRepository>> classRepository =
+    plainService<std::shared_ptr<data::ClassRepository>>(
+        "classRepository", [](ServiceRef& ref) {
+          return detail::keepAlongside<data::ClassRepository>(
+              [](data::AppDatabase& db, data::ClassWriter& writer,
+                 data::CheckpointService& checkpoints) {
+                return data::ClassRepository(db, writer, checkpoints);
+              },
+              ref.watch(database), ref.watch(classWriter), ref.watch(checkpointService));
+        });
+
+const ServiceKey<std::shared_ptr<data::CheckpointRepository>> checkpointRepository =
+    plainService<std::shared_ptr<data::CheckpointRepository>>(
+        "checkpointRepository", [](ServiceRef& ref) {
+          return detail::keepAlongside<data::CheckpointRepository>(
+              [](data::CheckpointService& checkpoints, data::ClassWriter& writer) {
+                return data::CheckpointRepository(checkpoints, writer);
+              },
+              ref.watch(checkpointService), ref.watch(classWriter));
+        });
+
+const ServiceKey<AsyncValue<std::vector<data::SchoolClass>>> classes =
+    liveService<std::vector<data::SchoolClass>>("classes", [](ServiceRef& ref) {
+      return streamOf(ref.watch(classRepository)->watchAll());
+    });
+
+const ServiceFamily<AsyncValue<std::optional<data::SchoolClass>>, std::int64_t> schoolClass(
+    [](const std::int64_t& id) {
+      return liveService<std::optional<data::SchoolClass>>(
+          "schoolClass", [id](ServiceRef& ref) {
+            return streamOf(ref.watch(classRepository)->watch(id));
+          });
+    });
+
+}  // namespace services
+
+}  // namespace vidaroradi::app

@@ -1,0 +1,104 @@
+#include "app/database_gate.h"
+
+#include <glibmm/main.h>
+#include <gtkmm/label.h>
+#include <gtkmm/progressbar.h>
+
+#include <variant>
+
+#include "app/app_texts.h"
+#include "app/data_services.h"
+#include "app/views/error_text.h"
+
+namespace vidaroradi::app {
+
+namespace {
+
+// An indeterminate progress bar 160 pixels wide in the centre; it pulses while shown.
+class CentredProgress : public Gtk::Box {
+ public:
+  CentredProgress() {
+    bar_.set_size_request(160, -1);
+    bar_.set_halign(Gtk::ALIGN_CENTER);
+    bar_.set_valign(Gtk::ALIGN_CENTER);
+    pack_start(bar_, Gtk::PACK_EXPAND_WIDGET);
+    pulse_ = Glib::signal_timeout().connect(
+        [this] {
+          bar_.pulse();
+          return true;
+        },
+        100);
+    show_all();
+  }
+  ~CentredProgress() override { pulse_.disconnect(); }
+
+ private:
+  Gtk::ProgressBar bar_;
+  sigc::connection pulse_;
+};
+
+std::unique_ptr<Gtk::Widget> centredError(const std::string& message) {
+  auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  auto* text = Gtk::make_managed<ErrorText>(appTexts().databaseError(message));
+  text->set_line_wrap(true);
+  text->set_justify(Gtk::JUSTIFY_CENTER);
+  text->set_halign(Gtk::ALIGN_CENTER);
+  text->set_valign(Gtk::ALIGN_CENTER);
+  text->set_margin_top(24);
+  text->set_margin_bottom(24);
+  text->set_margin_start(24);
+  text->set_margin_end(24);
+  box->pack_start(*text, Gtk::PACK_EXPAND_WIDGET);
+  box->show_all();
+  return box;
+}
+
+}  // namespace
+
+DatabaseGate::DatabaseGate(ServiceContainer& services, Make shell, Make unlockScreen)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      services_(services),
+      makeShell_(std::move(shell)),
+      makeUnlockScreen_(std::move(unlockScreen)) {
+  subscription_ = services_.listen<SessionState>(
+      services::databaseSession, [this](const SessionState&) { follow(); },
+      [this](std::exception_ptr) { follow(); });
+  follow();
+}
+
+DatabaseGate::~DatabaseGate() {
+  subscription_.cancel();
+  if (child_) remove(*child_);
+}
+
+void DatabaseGate::follow() {
+  const SessionState* state = nullptr;
+  std::string failure;
+  try {
+    state = &services_.read(services::databaseSession);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (!state) return show(Showing::error, centredError(failure));
+  if (state->hasValue()) {
+    if (std::holds_alternative<data::DatabaseOpen>(*state->value())) {
+      // A new state on the same open data (a password change) keeps the shell as it is.
+      if (showing_ != Showing::shell) show(Showing::shell, makeShell_());
+    } else if (showing_ != Showing::unlock) {
+      show(Showing::unlock, makeUnlockScreen_());
+    }
+    return;
+  }
+  if (state->hasError()) return show(Showing::error, centredError(state->errorText()));
+  if (showing_ != Showing::progress) show(Showing::progress, std::make_unique<CentredProgress>());
+}
+
+void DatabaseGate::show(Showing what, std::unique_ptr<Gtk::Widget> child) {
+  if (child_) remove(*child_);
+  child_ = std::move(child);
+  showing_ = what;
+  pack_start(*child_, Gtk::PACK_EXPAND_WIDGET);
+  child_->show();
+}
+
+}  // namespace vidaroradi::app

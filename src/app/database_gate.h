@@ -1,0 +1,37 @@
+#pragma once
+
+#include <gtkmm/box.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/services/subscription.h"
+
+namespace vidaroradi::app {
+
+class ServiceContainer;
+
+// Chooses what the window shows from the database session: the shell while the database is
+// open, the unlock screen while it is locked, the error text when it cannot be opened, and a
+// progress bar otherwise. Nothing of the shell exists while it is not shown.
+class DatabaseGate : public Gtk::Box {
+ public:
+  using Make = std::function<std::unique_ptr<Gtk::Widget>()>;
+
+  DatabaseGate(ServiceContainer& services, Make shell, Make unlockScreen);
+  ~DatabaseGate() override;
+
+ private:
+  enum class Showing { nothing, progress, unlock, error, shell };
+  void follow();
+  void show(Showing what, std::unique_ptr<Gtk::Widget> child);
+
+  ServiceContainer& services_;
+  Make makeShell_;
+  Make makeUnlockScreen_;
+  Showing showing_ = Showing::nothing;
+  std::unique_ptr<Gtk::Widget> child_;
+  Subscription subscription_;
+};
+
+}  // namespace vidaroradi::app

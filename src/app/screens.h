@@ -1,0 +1,28 @@
+#pragma once
+
+// The screens the frame shows but does not know: the pages of the route table, the unlock
+// screen of the database gate and the class creation of the sidebar. The features layer
+// defines programScreens() (src/features/screens.cpp), so that the frame never includes a
+// screen's header.
+
+#include <gtkmm/widget.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/router/router.h"
+
+namespace vidaroradi::app {
+
+class ServiceContainer;
+
+struct Screens {
+  std::function<RouteTable(ServiceContainer&)> routes;
+  std::function<std::unique_ptr<Gtk::Widget>(ServiceContainer&)> unlockScreen;
+  // Starts the class creation flow from a view (the sidebar's "Neue Klasse").
+  std::function<void(Gtk::Widget& view, ServiceContainer&)> createClass;
+};
+
+Screens programScreens();
+
+}  // namespace vidaroradi::app

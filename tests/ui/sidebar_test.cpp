@@ -1,0 +1,102 @@
+// The sidebar's width and collapsed state: limits, the resize handle, and restarts.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/app_shell.h"
+#include "app/sidebar_layout.h"
+#include "support/temp_dir.h"
+#include "ui/support/app_harness.h"
+#include "ui/support/tree.h"
+#include "ui/support/wait.h"
+#include "ui/support/widgets.h"
+
+namespace vidaroradi::testing::ui {
+namespace {
+
+app::AppShell& shellOf(AppHarness& harness) {
+  auto shells = descendantsOf<app::AppShell>(harness.root());
+  if (shells.size() != 1) throw std::runtime_error("no shell shown");
+  return *shells.front();
+}
+
+int sidebarWidth(AppHarness& harness) {
+  int width = 0, height = 0;
+  shellOf(harness).sidebarArea().get_size_request(width, height);
+  return width;
+}
+
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Sidebar, StoredWidthsOutsideTheLimitsAreClampedWithoutWritingBack) {
+  const std::pair<std::string, int> cases[] = {{"150", 200}, {"500", 420}, {"333.5", 334}};
+  for (const auto& [stored, shown] : cases) {
+    const std::string content = "{\"sidebar.width\": " + stored + "}";
+    AppHarness harness([&](const std::filesystem::path& dir) {
+      std::ofstream(dir / "preferences.json") << content;
+    });
+    ASSERT_TRUE(waitUntil([] { return isShown("Seitenleiste einklappen"); }));
+    EXPECT_EQ(sidebarWidth(harness), shown) << stored;
+    settle();
+    EXPECT_EQ(fileText(harness.dataDir() / "preferences.json"), content);
+  }
+}
+
+TEST(Sidebar, DraggingClampsAndStoresAtTheEndDoubleClickResets) {
+  AppHarness harness;
+  ASSERT_TRUE(waitUntil([] { return isShown("Seitenleiste einklappen"); }));
+  auto& layout = harness.services().notifier(app::services::sidebarLayout);
+  auto& handle = shellOf(harness).resizeHandle();
+  auto prefs = harness.services().read(app::services::preferences);
+
+  handle.beginDrag(500);
+  handle.dragTo(400);
+  EXPECT_EQ(layout.state().width, 200);  // 260 - 100, clamped
+  EXPECT_FALSE(prefs->getDouble("sidebar.width"));
+  handle.dragTo(900);
+  EXPECT_EQ(layout.state().width, 420);
+  handle.endDrag();
+  EXPECT_EQ(prefs->getDouble("sidebar.width"), 420);
+  settle();
+  EXPECT_EQ(sidebarWidth(harness), 420);
+
+  handle.reset();
+  EXPECT_EQ(prefs->getDouble("sidebar.width"), 260);
+  settle();
+  EXPECT_EQ(sidebarWidth(harness), 260);
+}
+
+TEST(Sidebar, WidthAndCollapseSurviveARestart) {
+  TempDir home;
+  {
+    AppHarness first(home.path(), {});
+    ASSERT_TRUE(waitUntil([] { return isShown("Seitenleiste einklappen"); }));
+    auto& handle = shellOf(first).resizeHandle();
+    handle.beginDrag(0);
+    handle.dragTo(40);
+    handle.endDrag();
+    click("Seitenleiste einklappen");
+    ASSERT_TRUE(waitUntil([] { return isShown("Seitenleiste ausklappen"); }));
+    EXPECT_EQ(sidebarWidth(first), 60);
+    EXPECT_FALSE(shellOf(first).resizeHandle().get_visible());
+    EXPECT_FALSE(isShown("Klassen"));
+    EXPECT_TRUE(isShown("Neue Klasse"));  // the icon button, named by its tooltip
+  }
+  AppHarness second(home.path(), {});
+  ASSERT_TRUE(waitUntil([] { return isShown("Seitenleiste ausklappen"); }));
+  EXPECT_EQ(sidebarWidth(second), 60);
+  click("Seitenleiste ausklappen");
+  ASSERT_TRUE(waitUntil([] { return isShown("Seitenleiste einklappen"); }));
+  EXPECT_EQ(sidebarWidth(second), 300);
+  EXPECT_TRUE(isShown("Klassen"));
+}
+
+}  // namespace
+}  // namespace vidaroradi::testing::ui
