@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/checkpoints/class_writer.h"
+#include "data/repositories/class_write.h"
 #include "data/repositories/preset_repository.h"
 #include "domain/distribution.h"
 #include "domain/unicode.h"
@@ -34,12 +35,12 @@ std::int64_t classOfTrack(const ReadContext& context, std::int64_t trackId) {
 
 // The frame of every change of an exam: learn its class outside the transaction, then run
 // the operation in the class writer on the exam as it is inside the transaction.
-Task<void> examWrite(std::shared_ptr<AppDatabase> database, std::shared_ptr<ClassWriter> writer,
-                     std::int64_t examId, ExamOperation operation) {
-  std::int64_t classId = co_await database->read([examId](ReadContext& context) {
+Task<void> examWrite(AppDatabase& database, ClassWriter& writer, std::int64_t examId,
+                     ExamOperation operation) {
+  Task<std::int64_t> lookup = database.read([examId](ReadContext& context) {
     return classOfTrack(context, readExam(context, examId).trackId);
   });
-  co_await writer->write<void>(classId, [examId, operation](WriteContext& context) {
+  return writeInClass<void>(std::move(lookup), writer, [examId, operation](WriteContext& context) {
     operation(context, readExam(context, examId));
   });
 }
@@ -81,19 +82,18 @@ void enterPointsMode(WriteContext& context, const Exam& exam, const Bounds& boun
                      double totalPoints) {
   context.remove<GradeEntry>("\"exam_id\" = ? AND \"state\" = ?", exam.id,
                              domain::enumName(domain::GradeState::graded));
-  context.updateById(exam.id, ExamPatch{.mode = domain::GradingMode::points,
-                                        .totalPoints = totalPoints,
-                                        .bounds = bounds});
+  context.updateById(
+      exam.id,
+      ExamPatch{.mode = domain::GradingMode::points, .totalPoints = totalPoints, .bounds = bounds});
 }
 
 }  // namespace
 
-ExamRepository::ExamRepository(std::shared_ptr<AppDatabase> database,
-                               std::shared_ptr<ClassWriter> writer, Clock clock)
-    : database_(std::move(database)), writer_(std::move(writer)), clock_(std::move(clock)) {}
+ExamRepository::ExamRepository(AppDatabase& database, ClassWriter& writer, Clock clock)
+    : database_(database), writer_(writer), clock_(std::move(clock)) {}
 
 Task<std::string> ExamRepository::nextName(std::int64_t trackId) const {
-  co_return co_await database_->read([trackId](ReadContext& context) {
+  return database_.read([trackId](ReadContext& context) {
     long long largest = 0;
     for (const Exam& exam : context.select<Exam>("WHERE \"track_id\" = ?", trackId)) {
       largest = std::max(largest, nameNumber(exam.name));
@@ -106,11 +106,10 @@ Task<std::string> ExamRepository::nextName(std::int64_t trackId) const {
 
 Task<std::int64_t> ExamRepository::create(std::int64_t trackId, domain::DateTime date,
                                           std::string name) const {
-  auto writer = writer_;
   domain::DateTime now = clock_();
-  std::int64_t classId = co_await database_->read(
-      [trackId](ReadContext& context) { return classOfTrack(context, trackId); });
-  co_return co_await writer->write<std::int64_t>(classId, [=](WriteContext& context) {
+  Task<std::int64_t> lookup =
+      database_.read([trackId](ReadContext& context) { return classOfTrack(context, trackId); });
+  return writeInClass<std::int64_t>(std::move(lookup), writer_, [=](WriteContext& context) {
     return context.insert(
         ExamPatch{.trackId = trackId, .name = name, .date = date, .createdAt = now});
   });
@@ -216,19 +215,17 @@ Task<void> ExamRepository::setDistribution(std::int64_t examId, Bounds bounds,
 Task<void> ExamRepository::setTermGrade(std::int64_t classId, std::int64_t studentId,
                                         std::int64_t subjectId, domain::Term term,
                                         std::optional<int> grade) const {
-  auto writer = writer_;
-  co_await writer->write<void>(classId, [=](WriteContext& context) {
+  return writer_.write<void>(classId, [=](WriteContext& context) {
     if (!grade) {
       context.remove<TermGrade>("\"student_id\" = ? AND \"subject_id\" = ? AND \"term\" = ?",
                                 studentId, subjectId, domain::enumName(term));
       return;
     }
     if (*grade < 1 || *grade > 6) throw invalidArgument("grade", static_cast<long long>(*grade));
-    context.insert(TermGradePatch{.studentId = studentId,
-                                  .subjectId = subjectId,
-                                  .term = term,
-                                  .grade = *grade},
-                   WriteContext::OnConflict::replace);
+    context.insert(
+        TermGradePatch{
+            .studentId = studentId, .subjectId = subjectId, .term = term, .grade = *grade},
+        WriteContext::OnConflict::replace);
   });
 }
 

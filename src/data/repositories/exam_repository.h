@@ -23,8 +23,7 @@ class ClassWriter;
 
 class ExamRepository {
  public:
-  ExamRepository(std::shared_ptr<AppDatabase> database, std::shared_ptr<ClassWriter> writer,
-                 Clock clock);
+  ExamRepository(AppDatabase& database, ClassWriter& writer, Clock clock);
 
   // Suggested name of a new exam of the track: one more than the largest number among the
   // names that are whole numbers ("1" when there is none).
@@ -62,8 +61,8 @@ class ExamRepository {
                           domain::Term term, std::optional<int> grade) const;
 
  private:
-  std::shared_ptr<AppDatabase> database_;
-  std::shared_ptr<ClassWriter> writer_;
+  AppDatabase& database_;
+  ClassWriter& writer_;
   Clock clock_;
 };
 

@@ -25,37 +25,36 @@ std::optional<DistributionPreset> readDefaultPreset(const ReadContext& context) 
   return defaults.front();
 }
 
-PresetRepository::PresetRepository(std::shared_ptr<AppDatabase> database)
-    : database_(std::move(database)) {}
+PresetRepository::PresetRepository(AppDatabase& database) : database_(database) {}
 
 std::shared_ptr<LiveQuery<std::vector<DistributionPreset>>> PresetRepository::watchAll() const {
-  return watch(database_, {std::string(tables::distributionPresets)}, [](ReadContext& context) {
-    return context.select<DistributionPreset>("ORDER BY \"name\"");
-  });
+  return watch(
+      database_.shared_from_this(), {std::string(tables::distributionPresets)},
+      [](ReadContext& context) { return context.select<DistributionPreset>("ORDER BY \"name\""); });
 }
 
 Task<std::optional<DistributionPreset>> PresetRepository::defaultPreset() const {
-  return database_->read([](ReadContext& context) { return readDefaultPreset(context); });
+  return database_.read([](ReadContext& context) { return readDefaultPreset(context); });
 }
 
 Task<std::int64_t> PresetRepository::create(std::string name, Bounds bounds) const {
-  return database_->write([name = std::move(name), bounds = std::move(bounds)](
-                              WriteContext& context) {
-    bool first = !readDefaultPreset(context).has_value();
-    return context.insert(
-        DistributionPresetPatch{.name = name, .bounds = bounds, .isDefault = first});
-  });
+  return database_.write(
+      [name = std::move(name), bounds = std::move(bounds)](WriteContext& context) {
+        bool first = !readDefaultPreset(context).has_value();
+        return context.insert(
+            DistributionPresetPatch{.name = name, .bounds = bounds, .isDefault = first});
+      });
 }
 
 Task<void> PresetRepository::update(std::int64_t id, std::string name, Bounds bounds) const {
-  return database_->write([id, name = std::move(name), bounds = std::move(bounds)](
-                              WriteContext& context) {
-    context.updateById(id, DistributionPresetPatch{.name = name, .bounds = bounds});
-  });
+  return database_.write(
+      [id, name = std::move(name), bounds = std::move(bounds)](WriteContext& context) {
+        context.updateById(id, DistributionPresetPatch{.name = name, .bounds = bounds});
+      });
 }
 
 Task<void> PresetRepository::remove(std::int64_t id) const {
-  return database_->write([id](WriteContext& context) {
+  return database_.write([id](WriteContext& context) {
     // Table order without ORDER BY: a plain scan, so the smallest remaining id comes first.
     auto presets = context.select<DistributionPreset>();
     if (presets.size() < 2) throw std::runtime_error("The last preset cannot be deleted");
@@ -72,7 +71,7 @@ Task<void> PresetRepository::remove(std::int64_t id) const {
 }
 
 Task<void> PresetRepository::setDefault(std::int64_t id) const {
-  return database_->write([id](WriteContext& context) { makeDefault(context, id); });
+  return database_.write([id](WriteContext& context) { makeDefault(context, id); });
 }
 
 }  // namespace vidaroradi::data

@@ -21,7 +21,7 @@ std::optional<DistributionPreset> readDefaultPreset(const ReadContext& context);
 
 class PresetRepository {
  public:
-  explicit PresetRepository(std::shared_ptr<AppDatabase> database);
+  explicit PresetRepository(AppDatabase& database);
 
   // All presets by name in binary order (upper-case letters before lower-case ones).
   std::shared_ptr<LiveQuery<std::vector<DistributionPreset>>> watchAll() const;
@@ -37,7 +37,7 @@ class PresetRepository {
   Task<void> setDefault(std::int64_t id) const;
 
  private:
-  std::shared_ptr<AppDatabase> database_;
+  AppDatabase& database_;
 };
 
 }  // namespace vidaroradi::data

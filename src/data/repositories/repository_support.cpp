@@ -23,13 +23,11 @@ std::string numberText(double value) {
 }
 
 std::invalid_argument invalidArgument(std::string_view name, double value) {
-  return std::invalid_argument("Invalid argument " + std::string(name) + ": " +
-                               numberText(value));
+  return std::invalid_argument("Invalid argument " + std::string(name) + ": " + numberText(value));
 }
 
 std::invalid_argument invalidArgument(std::string_view name, long long value) {
-  return std::invalid_argument("Invalid argument " + std::string(name) + ": " +
-                               integerText(value));
+  return std::invalid_argument("Invalid argument " + std::string(name) + ": " + integerText(value));
 }
 
 }  // namespace vidaroradi::data

@@ -17,9 +17,9 @@ namespace vidaroradi::data {
 using Clock = std::function<domain::DateTime()>;
 
 // A row that an operation works on does not exist ("No students row with id 7").
-class NoSuchElementError : public std::runtime_error {
+class NoSuchElementError : public std::out_of_range {
  public:
-  using std::runtime_error::runtime_error;
+  using std::out_of_range::out_of_range;
   static NoSuchElementError row(std::string_view table, std::int64_t id);
 };
 

@@ -3,14 +3,15 @@
 #include <utility>
 
 #include "data/checkpoints/class_writer.h"
+#include "data/repositories/class_write.h"
 
 namespace vidaroradi::data {
 
 namespace {
 
 // The student's class, read before the write opens its transaction.
-Task<std::int64_t> classOfStudent(std::shared_ptr<AppDatabase> database, std::int64_t id) {
-  co_return co_await database->read([id](ReadContext& context) {
+Task<std::int64_t> classOfStudent(AppDatabase& database, std::int64_t id) {
+  return database.read([id](ReadContext& context) {
     auto student = context.findById<Student>(id);
     if (!student) throw NoSuchElementError::row(tables::students, id);
     return student->classId;
@@ -19,40 +20,36 @@ Task<std::int64_t> classOfStudent(std::shared_ptr<AppDatabase> database, std::in
 
 }  // namespace
 
-StudentRepository::StudentRepository(std::shared_ptr<AppDatabase> database,
-                                     std::shared_ptr<ClassWriter> writer, Clock clock)
-    : database_(std::move(database)), writer_(std::move(writer)), clock_(std::move(clock)) {}
+StudentRepository::StudentRepository(AppDatabase& database, ClassWriter& writer, Clock clock)
+    : database_(database), writer_(writer), clock_(std::move(clock)) {}
 
 std::shared_ptr<LiveQuery<std::vector<Student>>> StudentRepository::watchForClass(
     std::int64_t classId) const {
-  return watch(database_, {std::string(tables::students)}, [classId](ReadContext& context) {
-    return context.select<Student>(
-        "WHERE \"class_id\" = ? ORDER BY \"last_name\" COLLATE NOCASE, "
-        "\"first_name\" COLLATE NOCASE, \"id\"",
-        classId);
-  });
+  return watch(database_.shared_from_this(), {std::string(tables::students)},
+               [classId](ReadContext& context) {
+                 return context.select<Student>(
+                     "WHERE \"class_id\" = ? ORDER BY \"last_name\" COLLATE NOCASE, "
+                     "\"first_name\" COLLATE NOCASE, \"id\"",
+                     classId);
+               });
 }
 
 Task<std::int64_t> StudentRepository::create(std::int64_t classId, std::string avatarSeed,
-                                              std::string firstName, std::string lastName,
-                                              std::optional<std::string> picture) const {
-  auto writer = writer_;
-  co_return co_await writer->write<std::int64_t>(
-      classId, [=](WriteContext& context) {
-        return context.insert(StudentPatch{.classId = classId,
-                                           .firstName = firstName,
-                                           .lastName = lastName,
-                                           .picture = picture,
-                                           .avatarSeed = avatarSeed});
-      });
+                                             std::string firstName, std::string lastName,
+                                             std::optional<std::string> picture) const {
+  return writer_.write<std::int64_t>(classId, [=](WriteContext& context) {
+    return context.insert(StudentPatch{.classId = classId,
+                                       .firstName = firstName,
+                                       .lastName = lastName,
+                                       .picture = picture,
+                                       .avatarSeed = avatarSeed});
+  });
 }
 
-Task<void> StudentRepository::update(std::int64_t id, std::string avatarSeed,
-                                     std::string firstName, std::string lastName,
+Task<void> StudentRepository::update(std::int64_t id, std::string avatarSeed, std::string firstName,
+                                     std::string lastName,
                                      std::optional<std::string> picture) const {
-  auto writer = writer_;
-  std::int64_t classId = co_await classOfStudent(database_, id);
-  co_await writer->write<void>(classId, [=](WriteContext& context) {
+  return writeInClass<void>(classOfStudent(database_, id), writer_, [=](WriteContext& context) {
     context.updateById(id, StudentPatch{.firstName = firstName,
                                         .lastName = lastName,
                                         .picture = picture,
@@ -61,21 +58,16 @@ Task<void> StudentRepository::update(std::int64_t id, std::string avatarSeed,
 }
 
 Task<void> StudentRepository::setActive(std::int64_t id, bool active) const {
-  auto writer = writer_;
   std::optional<domain::DateTime> deactivatedAt;
   if (!active) deactivatedAt = clock_();
-  std::int64_t classId = co_await classOfStudent(database_, id);
-  co_await writer->write<void>(classId, [=](WriteContext& context) {
+  return writeInClass<void>(classOfStudent(database_, id), writer_, [=](WriteContext& context) {
     context.updateById(id, StudentPatch{.active = active, .deactivatedAt = deactivatedAt});
   });
 }
 
 Task<void> StudentRepository::remove(std::int64_t id) const {
-  auto writer = writer_;
-  std::int64_t classId = co_await classOfStudent(database_, id);
-  co_await writer->write<void>(classId, [id](WriteContext& context) {
-    context.removeById<Student>(id);
-  });
+  return writeInClass<void>(classOfStudent(database_, id), writer_,
+                            [id](WriteContext& context) { context.removeById<Student>(id); });
 }
 
 }  // namespace vidaroradi::data

@@ -20,8 +20,7 @@ class ClassWriter;
 
 class StudentRepository {
  public:
-  StudentRepository(std::shared_ptr<AppDatabase> database, std::shared_ptr<ClassWriter> writer,
-                    Clock clock);
+  StudentRepository(AppDatabase& database, ClassWriter& writer, Clock clock);
 
   // All students of the class, active and deactivated, by last name and then first name,
   // compared with SQLite's NOCASE (which folds only A to Z).
@@ -39,8 +38,8 @@ class StudentRepository {
   Task<void> remove(std::int64_t id) const;
 
  private:
-  std::shared_ptr<AppDatabase> database_;
-  std::shared_ptr<ClassWriter> writer_;
+  AppDatabase& database_;
+  ClassWriter& writer_;
   Clock clock_;
 };
 

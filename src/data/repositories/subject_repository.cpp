@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "data/checkpoints/class_writer.h"
+#include "data/repositories/class_write.h"
 
 namespace vidaroradi::data {
 
@@ -21,20 +22,14 @@ Track readTrack(const ReadContext& context, std::int64_t trackId) {
   return *track;
 }
 
-// Where a track belongs: its subject and the subject's class.
-struct TrackOwner {
-  std::int64_t subjectId;
-  std::int64_t classId;
-};
-
 // The position after the last sibling, or 0 without siblings. `table` and `parent` are fixed
 // identifiers of this file.
 int nextPosition(const ReadContext& context, std::string_view table, std::string_view parent,
                  std::int64_t parentId) {
-  auto statement = context.connection().query(
-      "SELECT \"position\" FROM \"" + std::string(table) + "\" WHERE \"" + std::string(parent) +
-          "\" = ? ORDER BY \"position\" DESC LIMIT 1",
-      parentId);
+  auto statement = context.connection().query("SELECT \"position\" FROM \"" + std::string(table) +
+                                                  "\" WHERE \"" + std::string(parent) +
+                                                  "\" = ? ORDER BY \"position\" DESC LIMIT 1",
+                                              parentId);
   if (!statement.step()) return 0;
   return static_cast<int>(statement.getInt64(0)) + 1;
 }
@@ -45,10 +40,10 @@ void moveAmongSiblings(WriteContext& context, std::string_view table, std::strin
                        std::int64_t parentId, std::int64_t id, int step) {
   std::vector<std::int64_t> ids;
   {
-    auto statement = context.connection().query(
-        "SELECT \"id\" FROM \"" + std::string(table) + "\" WHERE \"" + std::string(parent) +
-            "\" = ? ORDER BY \"position\", \"id\"",
-        parentId);
+    auto statement =
+        context.connection().query("SELECT \"id\" FROM \"" + std::string(table) + "\" WHERE \"" +
+                                       std::string(parent) + "\" = ? ORDER BY \"position\", \"id\"",
+                                   parentId);
     while (statement.step()) ids.push_back(statement.getInt64(0));
   }
   auto found = std::find(ids.begin(), ids.end(), id);
@@ -58,125 +53,111 @@ void moveAmongSiblings(WriteContext& context, std::string_view table, std::strin
   long target = std::clamp(index + step, 0L, count - 1);
   ids.erase(found);
   ids.insert(ids.begin() + target, id);
-  const std::string sql = "UPDATE \"" + std::string(table) + "\" SET \"position\" = ? WHERE \"id\" = ?";
+  const std::string sql =
+      "UPDATE \"" + std::string(table) + "\" SET \"position\" = ? WHERE \"id\" = ?";
   for (std::size_t i = 0; i < ids.size(); ++i) {
     context.execute(table, ChangeKind::update, sql, static_cast<std::int64_t>(i), ids[i]);
   }
 }
 
-Task<std::int64_t> classOfSubject(std::shared_ptr<AppDatabase> database, std::int64_t subjectId) {
-  co_return co_await database->read(
+Task<std::int64_t> classOfSubject(AppDatabase& database, std::int64_t subjectId) {
+  return database.read(
       [subjectId](ReadContext& context) { return readSubject(context, subjectId).classId; });
 }
 
-Task<TrackOwner> ownerOfTrack(std::shared_ptr<AppDatabase> database, std::int64_t trackId) {
-  co_return co_await database->read([trackId](ReadContext& context) {
-    Track track = readTrack(context, trackId);
-    return TrackOwner{track.subjectId, readSubject(context, track.subjectId).classId};
+Task<std::int64_t> classOfTrack(AppDatabase& database, std::int64_t trackId) {
+  return database.read([trackId](ReadContext& context) {
+    return readSubject(context, readTrack(context, trackId).subjectId).classId;
   });
 }
 
 }  // namespace
 
-SubjectRepository::SubjectRepository(std::shared_ptr<AppDatabase> database,
-                                     std::shared_ptr<ClassWriter> writer)
-    : database_(std::move(database)), writer_(std::move(writer)) {}
+SubjectRepository::SubjectRepository(AppDatabase& database, ClassWriter& writer)
+    : database_(database), writer_(writer) {}
 
 std::shared_ptr<LiveQuery<std::vector<SubjectWithTracks>>> SubjectRepository::watchForClass(
     std::int64_t classId) const {
-  return watch(
-      database_, {std::string(tables::subjects), std::string(tables::tracks)},
-      [classId](ReadContext& context) {
-        const auto& subjects = tableSchema<Subject>();
-        const auto& tracks = tableSchema<Track>();
-        auto statement = context.connection().query(
-            "SELECT " + subjects.selectList("s") + ", " + tracks.selectList("t") +
-                " FROM \"subjects\" s LEFT OUTER JOIN \"tracks\" t"
-                " ON t.\"subject_id\" = s.\"id\" WHERE s.\"class_id\" = ?"
-                " ORDER BY s.\"position\", s.\"id\", t.\"position\", t.\"id\"",
-            classId);
-        const int trackColumn = static_cast<int>(subjects.columns.size());
-        std::vector<SubjectWithTracks> result;
-        while (statement.step()) {
-          Subject subject = Subject::read(statement, 0);
-          // Rows of one subject come together, so only the last entry can be its own.
-          if (result.empty() || result.back().subject.id != subject.id) {
-            result.push_back(SubjectWithTracks{std::move(subject), {}});
-          }
-          if (!statement.isNull(trackColumn)) {
-            result.back().tracks.push_back(Track::read(statement, trackColumn));
-          }
-        }
-        return result;
-      });
+  return watch(database_.shared_from_this(),
+               {std::string(tables::subjects), std::string(tables::tracks)},
+               [classId](ReadContext& context) {
+                 const auto& subjects = tableSchema<Subject>();
+                 const auto& tracks = tableSchema<Track>();
+                 auto statement = context.connection().query(
+                     "SELECT " + subjects.selectList("s") + ", " + tracks.selectList("t") +
+                         " FROM \"subjects\" s LEFT OUTER JOIN \"tracks\" t"
+                         " ON t.\"subject_id\" = s.\"id\" WHERE s.\"class_id\" = ?"
+                         " ORDER BY s.\"position\", s.\"id\", t.\"position\", t.\"id\"",
+                     classId);
+                 const int trackColumn = static_cast<int>(subjects.columns.size());
+                 std::vector<SubjectWithTracks> result;
+                 while (statement.step()) {
+                   Subject subject = Subject::read(statement, 0);
+                   // Rows of one subject come together, so only the last entry can be its own.
+                   if (result.empty() || result.back().subject.id != subject.id) {
+                     result.push_back(SubjectWithTracks{std::move(subject), {}});
+                   }
+                   if (!statement.isNull(trackColumn)) {
+                     result.back().tracks.push_back(Track::read(statement, trackColumn));
+                   }
+                 }
+                 return result;
+               });
 }
 
 Task<std::int64_t> SubjectRepository::createSubject(std::int64_t classId, std::string name) const {
-  auto writer = writer_;
-  co_return co_await writer->write<std::int64_t>(classId, [=](WriteContext& context) {
+  return writer_.write<std::int64_t>(classId, [=](WriteContext& context) {
     int position = nextPosition(context, tables::subjects, "class_id", classId);
     return context.insert(SubjectPatch{.classId = classId, .name = name, .position = position});
   });
 }
 
 Task<void> SubjectRepository::renameSubject(std::int64_t subjectId, std::string name) const {
-  auto writer = writer_;
-  std::int64_t classId = co_await classOfSubject(database_, subjectId);
-  co_await writer->write<void>(classId, [=](WriteContext& context) {
-    context.updateById(subjectId, SubjectPatch{.name = name});
-  });
+  return writeInClass<void>(
+      classOfSubject(database_, subjectId), writer_,
+      [=](WriteContext& context) { context.updateById(subjectId, SubjectPatch{.name = name}); });
 }
 
 Task<void> SubjectRepository::moveSubject(std::int64_t subjectId, int step) const {
-  auto writer = writer_;
-  std::int64_t classId = co_await classOfSubject(database_, subjectId);
-  co_await writer->write<void>(classId, [=](WriteContext& context) {
-    moveAmongSiblings(context, tables::subjects, "class_id", classId, subjectId, step);
-  });
+  return writeInClass<void>(
+      classOfSubject(database_, subjectId), writer_, [=](WriteContext& context) {
+        std::int64_t classId = readSubject(context, subjectId).classId;
+        moveAmongSiblings(context, tables::subjects, "class_id", classId, subjectId, step);
+      });
 }
 
 Task<void> SubjectRepository::deleteSubject(std::int64_t subjectId) const {
-  auto writer = writer_;
-  std::int64_t classId = co_await classOfSubject(database_, subjectId);
-  co_await writer->write<void>(classId, [=](WriteContext& context) {
-    context.removeById<Subject>(subjectId);
-  });
+  return writeInClass<void>(classOfSubject(database_, subjectId), writer_,
+                            [=](WriteContext& context) { context.removeById<Subject>(subjectId); });
 }
 
 Task<std::int64_t> SubjectRepository::createTrack(std::int64_t subjectId, std::string name,
                                                   double weight) const {
-  auto writer = writer_;
-  std::int64_t classId = co_await classOfSubject(database_, subjectId);
-  co_return co_await writer->write<std::int64_t>(classId, [=](WriteContext& context) {
-    int position = nextPosition(context, tables::tracks, "subject_id", subjectId);
-    return context.insert(TrackPatch{
-        .subjectId = subjectId, .name = name, .weight = weight, .position = position});
-  });
+  return writeInClass<std::int64_t>(
+      classOfSubject(database_, subjectId), writer_, [=](WriteContext& context) {
+        int position = nextPosition(context, tables::tracks, "subject_id", subjectId);
+        return context.insert(TrackPatch{
+            .subjectId = subjectId, .name = name, .weight = weight, .position = position});
+      });
 }
 
 Task<void> SubjectRepository::updateTrack(std::int64_t trackId, std::string name,
                                           double weight) const {
-  auto writer = writer_;
-  TrackOwner owner = co_await ownerOfTrack(database_, trackId);
-  co_await writer->write<void>(owner.classId, [=](WriteContext& context) {
+  return writeInClass<void>(classOfTrack(database_, trackId), writer_, [=](WriteContext& context) {
     context.updateById(trackId, TrackPatch{.name = name, .weight = weight});
   });
 }
 
 Task<void> SubjectRepository::moveTrack(std::int64_t trackId, int step) const {
-  auto writer = writer_;
-  TrackOwner owner = co_await ownerOfTrack(database_, trackId);
-  co_await writer->write<void>(owner.classId, [=](WriteContext& context) {
-    moveAmongSiblings(context, tables::tracks, "subject_id", owner.subjectId, trackId, step);
+  return writeInClass<void>(classOfTrack(database_, trackId), writer_, [=](WriteContext& context) {
+    std::int64_t subjectId = readTrack(context, trackId).subjectId;
+    moveAmongSiblings(context, tables::tracks, "subject_id", subjectId, trackId, step);
   });
 }
 
 Task<void> SubjectRepository::deleteTrack(std::int64_t trackId) const {
-  auto writer = writer_;
-  TrackOwner owner = co_await ownerOfTrack(database_, trackId);
-  co_await writer->write<void>(owner.classId, [=](WriteContext& context) {
-    context.removeById<Track>(trackId);
-  });
+  return writeInClass<void>(classOfTrack(database_, trackId), writer_,
+                            [=](WriteContext& context) { context.removeById<Track>(trackId); });
 }
 
 }  // namespace vidaroradi::data

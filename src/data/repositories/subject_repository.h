@@ -21,7 +21,7 @@ class ClassWriter;
 
 class SubjectRepository {
  public:
-  SubjectRepository(std::shared_ptr<AppDatabase> database, std::shared_ptr<ClassWriter> writer);
+  SubjectRepository(AppDatabase& database, ClassWriter& writer);
 
   // The class's subjects by position (then id), each with its tracks by position (then id).
   // Follows both tables.
@@ -42,8 +42,8 @@ class SubjectRepository {
   Task<void> deleteTrack(std::int64_t trackId) const;
 
  private:
-  std::shared_ptr<AppDatabase> database_;
-  std::shared_ptr<ClassWriter> writer_;
+  AppDatabase& database_;
+  ClassWriter& writer_;
 };
 
 }  // namespace vidaroradi::data
