@@ -118,6 +118,39 @@ const ServiceFamily<AsyncValue<std::optional<data::SchoolClass>>, std::int64_t> 
           });
     });
 
+const ServiceKey<std::shared_ptr<data::ExamRepository>> examRepository =
+    plainService<std::shared_ptr<data::ExamRepository>>("examRepository", [](ServiceRef& ref) {
+      return detail::keepAlongside<data::ExamRepository>(
+          [](data::AppDatabase& db, data::ClassWriter& writer) {
+            return data::ExamRepository(db, writer, data::CheckpointService::systemNow);
+          },
+          ref.watch(database), ref.watch(classWriter));
+    });
+
+const ServiceKey<std::shared_ptr<data::PresetRepository>> presetRepository =
+    plainService<std::shared_ptr<data::PresetRepository>>(
+        "presetRepository", [](ServiceRef& ref) {
+          return detail::keepAlongside<data::PresetRepository>(
+              [](data::AppDatabase& db) { return data::PresetRepository(db); },
+              ref.watch(database));
+        });
+
+const ServiceKey<AsyncValue<std::vector<data::DistributionPreset>>> presets =
+    liveService<std::vector<data::DistributionPreset>>("presets", [](ServiceRef& ref) {
+      return streamOf(ref.watch(presetRepository)->watchAll());
+    });
+
+const ServiceFamily<AsyncValue<data::GradebookRef>, std::int64_t> gradebook(
+    [](const std::int64_t& id) {
+      return liveService<data::GradebookRef>("gradebook", [id](ServiceRef& ref) {
+        // The live query holds the database by reference: keep it alive alongside.
+        auto db = ref.watch(database);
+        auto query = data::watchGradebook(*db, id);
+        ref.onDispose([db] {});
+        return streamOf(query);
+      });
+    });
+
 }  // namespace services
 
 }  // namespace vidaroradi::app

@@ -19,6 +19,9 @@
 #include "data/database/tables.h"
 #include "data/repositories/checkpoint_repository.h"
 #include "data/repositories/class_repository.h"
+#include "data/gradebook.h"
+#include "data/repositories/exam_repository.h"
+#include "data/repositories/preset_repository.h"
 #include "data/session.h"
 #include "data/storage/app_paths.h"
 
@@ -59,6 +62,13 @@ extern const ServiceKey<std::shared_ptr<data::CheckpointRepository>> checkpointR
 extern const ServiceKey<AsyncValue<std::vector<data::SchoolClass>>> classes;
 extern const ServiceFamily<AsyncValue<std::optional<data::SchoolClass>>, std::int64_t>
     schoolClass;
+
+extern const ServiceKey<std::shared_ptr<data::ExamRepository>> examRepository;
+extern const ServiceKey<std::shared_ptr<data::PresetRepository>> presetRepository;
+// All grading-key presets, by name.
+extern const ServiceKey<AsyncValue<std::vector<data::DistributionPreset>>> presets;
+// The live gradebook of a class; none while the class does not exist.
+extern const ServiceFamily<AsyncValue<data::GradebookRef>, std::int64_t> gradebook;
 
 }  // namespace services
 

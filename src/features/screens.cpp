@@ -6,6 +6,7 @@
 #include "features/classes/class_flows.h"
 #include "features/classes/class_screen.h"
 #include "features/classes/start_screen.h"
+#include "features/exams/exam_screen.h"
 #include "features/settings/unlock_screen.h"
 
 namespace vidaroradi::app {
@@ -24,6 +25,14 @@ Screens programScreens() {
         route.page = [&services](const RouteMatch& match) {
           return std::make_unique<features::ClassScreen>(services, classIdParam(match));
         };
+        for (auto& child : route.children) {
+          if (child.path == "exams/:examId") {
+            child.page = [&services](const RouteMatch& match) {
+              return std::make_unique<features::ExamScreen>(services, classIdParam(match),
+                                                            intParam(match, "examId"));
+            };
+          }
+        }
       }
     }
     return table;

@@ -43,6 +43,11 @@ class AppLocalizationsDe final : public AppLocalizations {
   std::string updateAvailableVersion(std::string_view version) const override;
   std::string schoolYearSubtitle(std::string_view schoolYear) const override;
   std::string labelWithDetail(std::string_view label, std::string_view detail) const override;
+  std::string gradeLabel(int grade) const override;
+  std::string gradeSixBelow(std::string_view points) const override;
+  std::string barTooltip(long long count, std::string_view percent) const override;
+  std::string examSubtitle(std::string_view subject, std::string_view track,
+                           std::string_view date) const override;
 };
 
 }  // namespace vidaroradi::l10n

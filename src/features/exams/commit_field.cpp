@@ -1,0 +1,62 @@
+#include "features/exams/commit_field.h"
+
+#include "app/views/dialogs.h"
+
+namespace vidaroradi::features {
+
+CommitField::CommitField(std::string value, Commit commit)
+    : value_(std::move(value)), commit_(std::move(commit)) {
+  set_text(value_);
+  signal_activate().connect([this] {
+    auto alive = alive_;
+    [](CommitField* self, std::shared_ptr<bool> alive) -> Task<void> {
+      const bool ok = co_await self->commitNow();
+      if (ok && *alive && self->accepted_) self->accepted_();
+    }(this, alive);
+  });
+}
+
+CommitField::~CommitField() { *alive_ = false; }
+
+void CommitField::setValue(const std::string& value) {
+  if (value == value_) return;
+  value_ = value;
+  acceptedText_.reset();
+  stale_ = has_focus();
+  if (!stale_) showValue();
+}
+
+void CommitField::showValue() {
+  set_text(value_);
+  select_region(0, 0);
+}
+
+Task<bool> CommitField::commitNow() {
+  const std::string text = get_text();
+  const std::string trimmed = app::trimText(text);
+  if (trimmed == value_ || (acceptedText_ && *acceptedText_ == trimmed)) {
+    if (unchanged_) unchanged_();
+    co_return true;
+  }
+  auto alive = alive_;
+  auto commit = commit_;  // the field may be gone when the write returns
+  const bool ok = co_await commit(text);
+  if (ok && *alive) acceptedText_ = trimmed;
+  co_return ok;
+}
+
+bool CommitField::on_focus_out_event(GdkEventFocus* event) {
+  const bool handled = Gtk::Entry::on_focus_out_event(event);
+  auto alive = alive_;
+  [](CommitField* self, std::shared_ptr<bool> alive) -> Task<void> {
+    const bool ok = co_await self->commitNow();
+    // A stored value that arrived while the user typed shows once he has left the field.
+    if (ok && *alive && self->stale_ && !self->has_focus()) {
+      self->stale_ = false;
+      self->showValue();
+    }
+  }(this, alive);
+  return handled;
+}
+
+}  // namespace vidaroradi::features
