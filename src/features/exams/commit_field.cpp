@@ -9,10 +9,16 @@ CommitField::CommitField(std::string value, Commit commit)
   set_text(value_);
   signal_activate().connect([this] {
     auto alive = alive_;
-    [](CommitField* self, std::shared_ptr<bool> alive) -> Task<void> {
+    (void)[](CommitField* self, std::shared_ptr<bool> alive) -> Task<void> {
       const bool ok = co_await self->commitNow();
       if (ok && *alive && self->accepted_) self->accepted_();
     }(this, alive);
+  });
+  // The focus widget of the window changing away from the field is what counts: it also
+  // works while the window itself is not active, and switching to another program does not
+  // commit half-typed text.
+  property_is_focus().signal_changed().connect([this] {
+    if (!is_focus() && !dropped_) focusLeft();
   });
 }
 
@@ -22,7 +28,7 @@ void CommitField::setValue(const std::string& value) {
   if (value == value_) return;
   value_ = value;
   acceptedText_.reset();
-  stale_ = has_focus();
+  stale_ = is_focus();
   if (!stale_) showValue();
 }
 
@@ -45,18 +51,16 @@ Task<bool> CommitField::commitNow() {
   co_return ok;
 }
 
-bool CommitField::on_focus_out_event(GdkEventFocus* event) {
-  const bool handled = Gtk::Entry::on_focus_out_event(event);
+void CommitField::focusLeft() {
   auto alive = alive_;
-  [](CommitField* self, std::shared_ptr<bool> alive) -> Task<void> {
+  (void)[](CommitField* self, std::shared_ptr<bool> alive) -> Task<void> {
     const bool ok = co_await self->commitNow();
     // A stored value that arrived while the user typed shows once he has left the field.
-    if (ok && *alive && self->stale_ && !self->has_focus()) {
+    if (ok && *alive && self->stale_ && !self->is_focus()) {
       self->stale_ = false;
       self->showValue();
     }
   }(this, alive);
-  return handled;
 }
 
 }  // namespace vidaroradi::features

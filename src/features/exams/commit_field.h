@@ -33,11 +33,14 @@ class CommitField : public Gtk::Entry {
   // Called when the text turned out to equal the stored value (nothing is written).
   void onUnchanged(std::function<void()> unchanged) { unchanged_ = std::move(unchanged); }
 
+  // Stops committing: the field is about to be taken away and its text is dropped.
+  void drop() { dropped_ = true; }
+
   // Commits as Enter does and answers the commit's result.
   Task<bool> commitNow();
 
  private:
-  bool on_focus_out_event(GdkEventFocus* event) override;
+  void focusLeft();
   void showValue();
 
   std::string value_;
@@ -49,6 +52,7 @@ class CommitField : public Gtk::Entry {
   std::optional<std::string> acceptedText_;
   // The stored value changed while the user was typing.
   bool stale_ = false;
+  bool dropped_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

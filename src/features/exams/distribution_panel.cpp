@@ -153,6 +153,12 @@ DistributionPanel::DistributionPanel(app::ServiceContainer& services, const data
 
 DistributionPanel::~DistributionPanel() { *alive_ = false; }
 
+void DistributionPanel::drop() {
+  total_->drop();
+  for (auto& field : percent_) field->drop();
+  for (auto& field : minPoints_) field->drop();
+}
+
 void DistributionPanel::update(const data::Exam& exam) {
   if (exam == exam_) return;
   exam_ = exam;

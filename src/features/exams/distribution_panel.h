@@ -31,6 +31,8 @@ class DistributionPanel : public Gtk::Box {
 
   // The stored exam after a write; fields with the focus keep their text.
   void update(const data::Exam& exam);
+  // The panel is about to go (direct grading); typed text is dropped, not written.
+  void drop();
 
   // The key the panel shows: the exam's total (0 when none) and bounds (the built-in key
   // when none).

@@ -10,7 +10,14 @@ EntryList::EntryList(std::filesystem::path pictures, EntryWrites writes)
 }
 
 EntryList::~EntryList() {
-  for (auto& row : rows_) box_.remove(*row);
+  for (auto& row : rows_) {
+    row->drop();
+    box_.remove(*row);
+  }
+}
+
+void EntryList::drop() {
+  for (auto& row : rows_) row->drop();
 }
 
 void EntryList::update(const data::Gradebook& gradebook, const data::Exam& exam) {
@@ -29,7 +36,10 @@ void EntryList::update(const data::Gradebook& gradebook, const data::Exam& exam)
 
 void EntryList::rebuild(const data::Gradebook& gradebook, const data::Exam& exam,
                         const std::vector<data::Student>& participants) {
-  for (auto& row : rows_) box_.remove(*row);
+  for (auto& row : rows_) {
+    row->drop();
+    box_.remove(*row);
+  }
   rows_.clear();
   ids_.clear();
   mode_ = exam.mode;

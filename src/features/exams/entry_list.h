@@ -24,6 +24,8 @@ class EntryList : public Gtk::ScrolledWindow {
   ~EntryList() override;
 
   void update(const data::Gradebook& gradebook, const data::Exam& exam);
+  // The list is about to go; what is typed in it is dropped, not written.
+  void drop();
 
   const std::vector<std::unique_ptr<EntryRow>>& rows() const { return rows_; }
 

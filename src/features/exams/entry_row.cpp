@@ -92,7 +92,7 @@ EntryRow::EntryRow(const data::Exam& exam, const data::Student& student,
     const bool ticked = absent_.get_active();
     auto writes = writes_;
     auto alive = std::make_shared<app::ViewLifetime>(*this);
-    [](EntryRow* self, EntryWrites writes, std::int64_t studentId, bool ticked,
+    (void)[](EntryRow* self, EntryWrites writes, std::int64_t studentId, bool ticked,
        std::shared_ptr<app::ViewLifetime> alive) -> Task<void> {
       const bool ok = co_await writes.setAbsent(studentId, ticked);
       // A refused change puts the box back to what is stored.

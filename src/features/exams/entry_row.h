@@ -41,6 +41,8 @@ class EntryRow : public Gtk::Box {
   // Where Enter leads after an accepted commit (the next row's cell).
   void setNext(std::function<void()> next) { next_ = std::move(next); }
   void focusCell() { cell_.grab_focus(); }
+  // The row is about to go; what is typed in it is dropped, not written.
+  void drop() { cell_.drop(); }
 
   // The text that stands for the stored result (empty for none or absent).
   static std::string savedText(const data::Exam& exam,

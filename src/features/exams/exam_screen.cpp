@@ -111,9 +111,14 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
 }
 
 ExamView::~ExamView() {
+  list_.drop();
+  if (panel_) panel_->drop();
   if (scaffold_) remove(*scaffold_);
   scaffold_.reset();
-  if (panel_) right_.remove(*panel_);
+  if (panel_) {
+    panel_->drop();
+    right_.remove(*panel_);
+  }
 }
 
 void ExamView::update(const data::Gradebook& gradebook, const data::Exam& exam) {
@@ -141,6 +146,7 @@ void ExamView::update(const data::Gradebook& gradebook, const data::Exam& exam) 
       panel_->update(exam_);
     }
   } else if (panel_) {
+    panel_->drop();
     right_.remove(*panel_);
     panel_.reset();
   }

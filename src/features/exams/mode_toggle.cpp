@@ -57,7 +57,7 @@ void ModeToggle::picked(GradingMode mode) {
   asked_ = mode;
   asking_ = true;
   show(mode);
-  [](ModeToggle* self, Request request, GradingMode mode,
+  (void)[](ModeToggle* self, Request request, GradingMode mode,
      std::shared_ptr<bool> alive) -> Task<void> {
     bool switched = false;
     try {
