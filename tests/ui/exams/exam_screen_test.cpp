@@ -80,8 +80,11 @@ TEST(ExamScreen, EnterStoresTheGradeMovesToTheNextRowAndTheStatisticsFollow) {
 
 TEST(ExamScreen, DirectGradingAcceptsGradesWithTendenciesAndRefusesTheRest) {
   ExamFixture fixture;
-  AppHarness harness(
-      [&](const auto& dir) { fixture = prepareExamClass(dir, {.students = 6}); });
+  AppHarness harness([&](const auto& dir) {
+    ExamFixtureOptions options;
+    options.students = 6;
+    fixture = prepareExamClass(dir, options);
+  });
   auto& view = openExam(harness, fixture);
 
   const std::pair<std::string, std::string> accepted[] = {
@@ -116,8 +119,11 @@ TEST(ExamScreen, DirectGradingAcceptsGradesWithTendenciesAndRefusesTheRest) {
 
 TEST(ExamScreen, PointsGradingAcceptsHalfPointsUpToTheTotal) {
   ExamFixture fixture;
-  AppHarness harness(
-      [&](const auto& dir) { fixture = prepareExamClass(dir, {.students = 4, .totalPoints = 20}); });
+  AppHarness harness([&](const auto& dir) {
+    ExamFixtureOptions options;
+    options.totalPoints = 20;
+    fixture = prepareExamClass(dir, options);
+  });
   auto& view = openExam(harness, fixture);
 
   const std::tuple<std::string, double, std::string> accepted[] = {
@@ -190,7 +196,9 @@ TEST(ExamScreen, StudentsDeactivatedBeforeTheExamAreHiddenAndCounted) {
            {{0, 3}, "2 Schüler wurden vor dieser Prüfung deaktiviert und werden nicht angezeigt."}}) {
     ExamFixture fixture;
     AppHarness harness([&, deactivated = deactivated](const auto& dir) {
-      fixture = prepareExamClass(dir, {.students = 4, .deactivated = deactivated});
+      ExamFixtureOptions options;
+      options.deactivated = deactivated;
+      fixture = prepareExamClass(dir, options);
     });
     auto& view = openExam(harness, fixture);
     EXPECT_EQ(view.entryList().rows().size(), 4u - deactivated.size());
