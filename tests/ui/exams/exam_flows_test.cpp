@@ -5,6 +5,7 @@
 #include "app/app_services.h"
 #include "app/data_services.h"
 #include "app/router/routes.h"
+#include "app/views/toaster.h"
 #include "ui/exams/exam_fixture.h"
 #include "ui/support/wait.h"
 #include "ui/support/widgets.h"
