@@ -113,6 +113,11 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
 ExamView::~ExamView() {
   list_.drop();
   if (panel_) panel_->drop();
+  // The scaffold holds members of this view (the body, the toggle); they leave it before it
+  // goes, so that it does not destroy them.
+  for (Gtk::Widget* own : {static_cast<Gtk::Widget*>(&body_), static_cast<Gtk::Widget*>(&toggle_)}) {
+    if (auto* parent = dynamic_cast<Gtk::Container*>(own->get_parent())) parent->remove(*own);
+  }
   if (scaffold_) remove(*scaffold_);
   scaffold_.reset();
   if (panel_) {
