@@ -8,6 +8,7 @@
 #include "app/app_services.h"
 #include "app/nav_item.h"
 #include "app/router/routes.h"
+#include "app/views/toaster.h"
 #include "features/classes/class_dialog.h"
 #include "features/classes/start_screen.h"
 #include "l10n/formatting.h"

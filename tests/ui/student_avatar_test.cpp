@@ -1,6 +1,7 @@
 // The student avatar: picture or generated drawing, the circle, and the faded inactive form.
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <gtkmm/offscreenwindow.h>
 
@@ -26,7 +27,7 @@ Pixel renderAndRead(app::StudentAvatar& avatar, int x, int y) {
   settle();
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 40, 40);
   auto cr = Cairo::Context::create(surface);
-  avatar.draw(cr);
+  gtk_widget_draw(GTK_WIDGET(avatar.gobj()), cr->cobj());
   surface->flush();
   const unsigned char* data = surface->get_data() + y * surface->get_stride() + x * 4;
   Pixel p{data[2], data[1], data[0], data[3]};
