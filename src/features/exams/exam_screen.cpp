@@ -204,14 +204,20 @@ void ExamScreen::set(const app::AsyncValue<data::GradebookRef>& value) {
     showContent(std::move(text));
     return;
   }
-  if (view_) {
-    view_->update(**gradebook, *exam);
-    return;
+  // A failure while building shows as the error text rather than an empty page.
+  try {
+    if (view_) {
+      view_->update(**gradebook, *exam);
+      return;
+    }
+    auto view = std::make_unique<ExamView>(services_, *this, classId_, **gradebook, *exam);
+    view_ = view.get();
+    view_->setAverageDecimals(services_.read(app::services::averageDecimals));
+    showContent(std::move(view));
+  } catch (const std::exception& error) {
+    view_ = nullptr;
+    showError(error.what());
   }
-  auto view = std::make_unique<ExamView>(services_, *this, classId_, **gradebook, *exam);
-  view_ = view.get();
-  view_->setAverageDecimals(services_.read(app::services::averageDecimals));
-  showContent(std::move(view));
 }
 
 }  // namespace vidaroradi::features

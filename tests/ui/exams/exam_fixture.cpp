@@ -86,7 +86,11 @@ features::ExamView& openExam(AppHarness& harness, const ExamFixture& fixture) {
   harness.services().read(app::services::router)->go(
       app::Routes::exam(fixture.classId, fixture.examId));
   if (!waitUntil([&] { return examView(harness) != nullptr; })) {
-    throw std::runtime_error("The exam screen did not open");
+    std::string shown = "screens: " + std::to_string(descendantsOf<features::ExamScreen>(harness.root()).size()) +
+        " gradebook status " + std::to_string(static_cast<int>(harness.services().read(app::services::gradebook(fixture.classId)).status())) +
+        " " + harness.services().read(app::services::gradebook(fixture.classId)).errorMessage() + " location " + harness.services().read(app::services::router)->location();
+    for (const auto& text : visibleLabelTexts()) shown += "\n  " + text;
+    throw std::runtime_error("The exam screen did not open; labels shown:" + shown);
   }
   settle();
   return *examView(harness);
