@@ -63,7 +63,9 @@ DistributionPanel::DistributionPanel(app::ServiceContainer& services, const data
           setKeyError(true);
           co_return false;
         }
-        co_return co_await save(keyOf(exam_).bounds, *total);
+        auto bounds = keyOf(exam_).bounds;
+        const bool saved = co_await save(std::move(bounds), *total);
+        co_return saved;
       });
   total_->set_size_request(96, -1);
   total_->set_width_chars(5);
@@ -90,9 +92,11 @@ DistributionPanel::DistributionPanel(app::ServiceContainer& services, const data
             setKeyError(true);
             co_return false;
           }
-          auto bounds = keyOf(exam_).bounds;
+          const auto current = keyOf(exam_);
+          auto bounds = current.bounds;
           bounds.at(g - 1) = *bound;
-          co_return co_await save(std::move(bounds), keyOf(exam_).totalPoints);
+          const bool saved = co_await save(std::move(bounds), current.totalPoints);
+          co_return saved;
         });
     percent->set_width_chars(5);
     percent->set_alignment(Gtk::ALIGN_END);
@@ -111,7 +115,9 @@ DistributionPanel::DistributionPanel(app::ServiceContainer& services, const data
             setKeyError(true);
             co_return false;
           }
-          co_return co_await save(current.withMinPoints(g, *value), current.totalPoints);
+          auto bounds = current.withMinPoints(g, *value);
+          const bool saved = co_await save(std::move(bounds), current.totalPoints);
+          co_return saved;
         });
     points->set_width_chars(5);
     points->set_alignment(Gtk::ALIGN_END);

@@ -55,9 +55,10 @@ Task<bool> switchToPoints(Gtk::Widget& view, app::ServiceContainer& services,
     // Without a readable default the exam takes the built-in key.
   }
   if (!lifetime->onScreen()) co_return false;
-  data::Bounds bounds = preset ? preset->bounds
-                               : data::Bounds(domain::defaultBounds.begin(),
-                                              domain::defaultBounds.end());
+  // No conditional expression over temporaries here: GCC 12 destroys such a temporary
+  // twice inside a coroutine.
+  data::Bounds bounds(domain::defaultBounds.begin(), domain::defaultBounds.end());
+  if (preset) bounds = preset->bounds;
   auto repository = services.read(app::services::examRepository);
   const double points = *total;
   const bool ok = co_await app::runGuarded(
