@@ -9,10 +9,7 @@ CommitField::CommitField(std::string value, Commit commit)
   set_text(value_);
   signal_activate().connect([this] {
     auto alive = alive_;
-    (void)[](CommitField* self, std::shared_ptr<bool> alive) -> Task<void> {
-      const bool ok = co_await self->commitNow();
-      if (ok && *alive && self->accepted_) self->accepted_();
-    }(this, alive);
+    (void)commitOnEnter(this, alive);
   });
   // The focus widget of the window changing away from the field is what counts: it also
   // works while the window itself is not active, and switching to another program does not
@@ -46,21 +43,31 @@ Task<bool> CommitField::commitNow() {
   }
   auto alive = alive_;
   auto commit = commit_;  // the field may be gone when the write returns
-  const bool ok = co_await commit(text);
+  auto task = commit(text);
+  const bool ok = co_await task;
   if (ok && *alive) acceptedText_ = trimmed;
   co_return ok;
 }
 
 void CommitField::focusLeft() {
   auto alive = alive_;
-  (void)[](CommitField* self, std::shared_ptr<bool> alive) -> Task<void> {
-    const bool ok = co_await self->commitNow();
-    // A stored value that arrived while the user typed shows once he has left the field.
-    if (ok && *alive && self->stale_ && !self->is_focus()) {
-      self->stale_ = false;
-      self->showValue();
-    }
-  }(this, alive);
+  (void)commitOnLeave(this, alive);
+}
+
+Task<void> CommitField::commitOnEnter(CommitField* self, std::shared_ptr<bool> alive) {
+  auto task = self->commitNow();
+  const bool ok = co_await task;
+  if (ok && *alive && self->accepted_) self->accepted_();
+}
+
+Task<void> CommitField::commitOnLeave(CommitField* self, std::shared_ptr<bool> alive) {
+  auto task = self->commitNow();
+  const bool ok = co_await task;
+  // A stored value that arrived while the user typed shows once he has left the field.
+  if (ok && *alive && self->stale_ && !self->is_focus()) {
+    self->stale_ = false;
+    self->showValue();
+  }
 }
 
 }  // namespace vidaroradi::features

@@ -40,6 +40,11 @@ class CommitField : public Gtk::Entry {
   Task<bool> commitNow();
 
  private:
+  // Plain coroutines with their arguments by value (GCC 12 destroys the captures of
+  // coroutine lambdas twice); `alive` tells whether `self` still exists after the write.
+  static Task<void> commitOnEnter(CommitField* self, std::shared_ptr<bool> alive);
+  static Task<void> commitOnLeave(CommitField* self, std::shared_ptr<bool> alive);
+
   void focusLeft();
   void showValue();
 

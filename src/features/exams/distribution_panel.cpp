@@ -3,6 +3,9 @@
 #include <gtkmm/menuitem.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "app/app_texts.h"
 #include "app/data_services.h"
@@ -23,6 +26,21 @@ bool sameBounds(const std::vector<double>& a, const std::vector<double>& b) {
     if (std::abs(a[i] - b[i]) > 1e-9) return false;
   }
   return true;
+}
+
+// Plain coroutines with their arguments by value: GCC 12 destroys the captures of coroutine
+// lambdas and temporaries inside an awaited expression twice.
+Task<void> writeDistribution(std::shared_ptr<data::ExamRepository> repository,
+                             std::int64_t examId, data::Bounds bounds, double total) {
+  auto task = repository->setDistribution(examId, bounds, total);
+  co_await task;
+}
+
+Task<void> writePreset(std::shared_ptr<data::PresetRepository> repository, std::string name,
+                       data::Bounds bounds) {
+  auto task = repository->create(name, bounds);
+  const std::int64_t id = co_await task;
+  (void)id;
 }
 
 Gtk::Label* mutedLabel(const std::string& text, float xalign) {
@@ -61,11 +79,10 @@ DistributionPanel::DistributionPanel(app::ServiceContainer& services, const data
         const auto total = domain::parsePoints(text);
         if (!total) {
           setKeyError(true);
-          co_return false;
+          return readyTask(false);
         }
         auto bounds = keyOf(exam_).bounds;
-        const bool saved = co_await save(std::move(bounds), *total);
-        co_return saved;
+        return save(std::move(bounds), *total);
       });
   total_->set_size_request(96, -1);
   total_->set_width_chars(5);
@@ -90,13 +107,12 @@ DistributionPanel::DistributionPanel(app::ServiceContainer& services, const data
           const auto bound = domain::parsePercent(text);
           if (!bound) {
             setKeyError(true);
-            co_return false;
+            return readyTask(false);
           }
           const auto current = keyOf(exam_);
           auto bounds = current.bounds;
           bounds.at(g - 1) = *bound;
-          const bool saved = co_await save(std::move(bounds), current.totalPoints);
-          co_return saved;
+          return save(std::move(bounds), current.totalPoints);
         });
     percent->set_width_chars(5);
     percent->set_alignment(Gtk::ALIGN_END);
@@ -113,11 +129,10 @@ DistributionPanel::DistributionPanel(app::ServiceContainer& services, const data
           const auto value = domain::parsePoints(text);
           if (!value || *value <= 0 || *value > current.totalPoints) {
             setKeyError(true);
-            co_return false;
+            return readyTask(false);
           }
           auto bounds = current.withMinPoints(g, *value);
-          const bool saved = co_await save(std::move(bounds), current.totalPoints);
-          co_return saved;
+          return save(std::move(bounds), current.totalPoints);
         });
     points->set_width_chars(5);
     points->set_alignment(Gtk::ALIGN_END);
@@ -211,25 +226,35 @@ Task<bool> DistributionPanel::save(std::vector<double> bounds, double total) {
   }
   auto repository = services_.read(app::services::examRepository);
   const std::int64_t examId = exam_.id;
-  co_return co_await app::runGuarded(*this, [repository, examId, bounds, total]() -> Task<void> {
-    co_await repository->setDistribution(examId, bounds, total);
-  });
+  std::function<Task<void>()> action = [repository, examId, bounds, total] {
+    return writeDistribution(repository, examId, bounds, total);
+  };
+  auto writing = app::runGuarded(*this, action);
+  const bool ok = co_await writing;
+  co_return ok;
 }
 
 Task<void> DistributionPanel::saveAsPreset() {
   auto lifetime = std::make_shared<app::ViewLifetime>(*this);
   const auto bounds = keyOf(exam_).bounds;
   const auto& texts = appTexts();
-  auto name = co_await app::promptText(*this, texts.saveAsPreset(), texts.nameLabel(),
-                                       texts.save(), std::nullopt, texts.newPreset());
+  std::string title = texts.saveAsPreset();
+  std::string message = texts.nameLabel();
+  std::string confirmLabel = texts.save();
+  std::optional<std::string> initial;
+  std::optional<std::string> placeholder = texts.newPreset();
+  auto asking = app::promptText(*this, title, message, confirmLabel, initial, placeholder);
+  const std::optional<std::string> name = co_await asking;
   if (!name || !lifetime->onScreen()) co_return;
   auto repository = services_.read(app::services::presetRepository);
-  (void)co_await app::runGuarded(
-      *lifetime->get(),
-      [repository, name = *name, bounds]() -> Task<void> {
-        (void)co_await repository->create(name, bounds);
-      },
-      texts.presetSaved());
+  const std::string presetName = *name;
+  std::function<Task<void>()> action = [repository, presetName, bounds] {
+    return writePreset(repository, presetName, bounds);
+  };
+  std::optional<std::string> saved = texts.presetSaved();
+  auto writing = app::runGuarded(*lifetime->get(), action, saved);
+  const bool ok = co_await writing;
+  (void)ok;
 }
 
 }  // namespace vidaroradi::features

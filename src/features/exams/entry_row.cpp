@@ -92,12 +92,7 @@ EntryRow::EntryRow(const data::Exam& exam, const data::Student& student,
     const bool ticked = absent_.get_active();
     auto writes = writes_;
     auto alive = std::make_shared<app::ViewLifetime>(*this);
-    (void)[](EntryRow* self, EntryWrites writes, std::int64_t studentId, bool ticked,
-       std::shared_ptr<app::ViewLifetime> alive) -> Task<void> {
-      const bool ok = co_await writes.setAbsent(studentId, ticked);
-      // A refused change puts the box back to what is stored.
-      if (!ok && alive->alive()) self->showStored();
-    }(this, writes, student_.id, ticked, alive);
+    (void)writeAbsent(this, writes, student_.id, ticked, alive);
   });
   pack_start(absent_, Gtk::PACK_SHRINK);
 
@@ -144,6 +139,14 @@ void EntryRow::setError(std::optional<std::string> error) {
   }
 }
 
+Task<void> EntryRow::writeAbsent(EntryRow* self, EntryWrites writes, std::int64_t studentId,
+                                 bool ticked, std::shared_ptr<app::ViewLifetime> alive) {
+  auto task = writes.setAbsent(studentId, ticked);
+  const bool ok = co_await task;
+  // A refused change puts the box back to what is stored.
+  if (!ok && alive->alive()) self->showStored();
+}
+
 Task<bool> EntryRow::commit(std::string text) {
   const std::string trimmed = app::trimText(text);
   auto writes = writes_;
@@ -159,7 +162,9 @@ Task<bool> EntryRow::commit(std::string text) {
       }
     }
     setError(std::nullopt);
-    co_return co_await writes.setPoints(studentId, points);
+    auto task = writes.setPoints(studentId, points);
+    const bool ok = co_await task;
+    co_return ok;
   }
   std::optional<domain::Grade> grade;
   if (!trimmed.empty()) {
@@ -170,7 +175,9 @@ Task<bool> EntryRow::commit(std::string text) {
     }
   }
   setError(std::nullopt);
-  co_return co_await writes.setGrade(studentId, grade);
+  auto task = writes.setGrade(studentId, grade);
+  const bool ok = co_await task;
+  co_return ok;
 }
 
 }  // namespace vidaroradi::features

@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/views/view_lifetime.h"
 #include "data/async/task.h"
 #include "data/database/tables.h"
 #include "domain/grade.h"
@@ -55,6 +57,11 @@ class EntryRow : public Gtk::Box {
   std::string derivedGrade() const { return derived_.get_text(); }
 
  private:
+  // A plain coroutine with its arguments by value (GCC 12 destroys the captures of
+  // coroutine lambdas twice); `alive` tells whether `self` still exists after the write.
+  static Task<void> writeAbsent(EntryRow* self, EntryWrites writes, std::int64_t studentId,
+                                bool ticked, std::shared_ptr<app::ViewLifetime> alive);
+
   Task<bool> commit(std::string text);
   void setError(std::optional<std::string> error);
   void showStored();

@@ -115,9 +115,11 @@ Task<std::optional<ExamFormResult>> showExamDialog(Gtk::Widget& view, std::strin
   }
   dialog->present();
   for (;;) {
-    const int response = co_await app::awaitResponse(*dialog);
+    auto waiting = app::awaitResponse(*dialog);
+    const int response = co_await waiting;
     if (response != kSubmit) co_return std::nullopt;
-    if (auto result = dialog->submit()) co_return result;
+    std::optional<ExamFormResult> result = dialog->submit();
+    if (result) co_return result;
   }
 }
 

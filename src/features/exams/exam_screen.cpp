@@ -21,6 +21,26 @@ std::filesystem::path picturesOf(app::ServiceContainer& services) {
   return paths.value() ? paths.value()->pictures() : std::filesystem::path();
 }
 
+// Plain coroutines with their arguments by value: GCC 12 destroys the captures of coroutine
+// lambdas and temporaries inside an awaited expression twice.
+Task<void> writeGrade(std::shared_ptr<data::ExamRepository> repository, std::int64_t examId,
+                      std::int64_t studentId, std::optional<domain::Grade> grade) {
+  auto task = repository->setGrade(examId, studentId, grade);
+  co_await task;
+}
+
+Task<void> writePoints(std::shared_ptr<data::ExamRepository> repository, std::int64_t examId,
+                       std::int64_t studentId, std::optional<double> points) {
+  auto task = repository->setPoints(examId, studentId, points);
+  co_await task;
+}
+
+Task<void> writeAbsent(std::shared_ptr<data::ExamRepository> repository, std::int64_t examId,
+                       std::int64_t studentId, bool absent) {
+  auto task = repository->setAbsent(examId, studentId, absent);
+  co_await task;
+}
+
 // The row writes, guarded on the screen (which outlives the rows) and without a success
 // message.
 EntryWrites entryWrites(app::ServiceContainer& services, Gtk::Widget& screen,
@@ -29,22 +49,25 @@ EntryWrites entryWrites(app::ServiceContainer& services, Gtk::Widget& screen,
   writes.setGrade = [&services, &screen, examId](std::int64_t studentId,
                                                  std::optional<domain::Grade> grade) {
     auto repository = services.read(app::services::examRepository);
-    return app::runGuarded(screen, [repository, examId, studentId, grade]() -> Task<void> {
-      co_await repository->setGrade(examId, studentId, grade);
-    });
+    std::function<Task<void>()> action = [repository, examId, studentId, grade] {
+      return writeGrade(repository, examId, studentId, grade);
+    };
+    return app::runGuarded(screen, action);
   };
   writes.setPoints = [&services, &screen, examId](std::int64_t studentId,
                                                   std::optional<double> points) {
     auto repository = services.read(app::services::examRepository);
-    return app::runGuarded(screen, [repository, examId, studentId, points]() -> Task<void> {
-      co_await repository->setPoints(examId, studentId, points);
-    });
+    std::function<Task<void>()> action = [repository, examId, studentId, points] {
+      return writePoints(repository, examId, studentId, points);
+    };
+    return app::runGuarded(screen, action);
   };
   writes.setAbsent = [&services, &screen, examId](std::int64_t studentId, bool absent) {
     auto repository = services.read(app::services::examRepository);
-    return app::runGuarded(screen, [repository, examId, studentId, absent]() -> Task<void> {
-      co_await repository->setAbsent(examId, studentId, absent);
-    });
+    std::function<Task<void>()> action = [repository, examId, studentId, absent] {
+      return writeAbsent(repository, examId, studentId, absent);
+    };
+    return app::runGuarded(screen, action);
   };
   return writes;
 }

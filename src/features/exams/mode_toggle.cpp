@@ -57,17 +57,20 @@ void ModeToggle::picked(GradingMode mode) {
   asked_ = mode;
   asking_ = true;
   show(mode);
-  (void)[](ModeToggle* self, Request request, GradingMode mode,
-     std::shared_ptr<bool> alive) -> Task<void> {
-    bool switched = false;
-    try {
-      switched = co_await request(mode);
-    } catch (...) {
-    }
-    if (!*alive) co_return;
-    self->asking_ = false;
-    self->show(switched ? mode : self->mode_);
-  }(this, request_, mode, alive_);
+  (void)ask(this, request_, mode, alive_);
+}
+
+Task<void> ModeToggle::ask(ModeToggle* self, Request request, GradingMode mode,
+                           std::shared_ptr<bool> alive) {
+  bool switched = false;
+  try {
+    auto task = request(mode);
+    switched = co_await task;
+  } catch (...) {
+  }
+  if (!*alive) co_return;
+  self->asking_ = false;
+  self->show(switched ? mode : self->mode_);
 }
 
 }  // namespace vidaroradi::features

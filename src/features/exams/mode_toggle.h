@@ -30,6 +30,11 @@ class ModeToggle : public Gtk::Box {
   }
 
  private:
+  // A plain coroutine with its arguments by value (GCC 12 destroys the captures of
+  // coroutine lambdas twice); `alive` tells whether `self` still exists after the request.
+  static Task<void> ask(ModeToggle* self, Request request, domain::GradingMode mode,
+                        std::shared_ptr<bool> alive);
+
   void picked(domain::GradingMode mode);
   void show(domain::GradingMode mode);
 
