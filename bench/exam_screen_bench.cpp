@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
+#include <gtkmm/label.h>
 #include <gtkmm/main.h>
 #include <gtkmm/window.h>
 #include <stdlib.h>
@@ -125,6 +126,12 @@ class Fixture {
     window_->add(app_->rootWidget());
     window_->show();
     flushDisplay();
+    // The database opens in the background; navigating before the start page has its
+    // classes would be overtaken by the start-up route.
+    if (!pumpUntil([&] { return app_->services().read(app::services::classes).isData(); })) {
+      throw std::runtime_error("The class list did not load");
+    }
+    flushDisplay();
   }
   ~Fixture() {
     window_->remove();
@@ -153,10 +160,26 @@ class Fixture {
           auto* view = examView();
           return view && view->entryList().rows().size() == kStudents;
         })) {
-      throw std::runtime_error("The exam screen did not open");
+      const auto& gradebook = app_->services().read(app::services::gradebook(made_.classId));
+      auto* view = examView();
+      throw std::runtime_error(
+          "The exam screen did not open: location " + router->location() + ", screens " +
+          std::to_string(
+              testing::ui::descendantsOf<features::ExamScreen>(app_->rootWidget()).size()) +
+          ", gradebook status " + std::to_string(static_cast<int>(gradebook.status())) + " " +
+          gradebook.errorMessage() + ", rows " +
+          std::to_string(view ? view->entryList().rows().size() : 0) + shownTexts());
     }
     flushDisplay();
     return millisSince(start);
+  }
+
+  std::string shownTexts() {
+    std::string shown;
+    for (auto* label : testing::ui::descendantsOf<Gtk::Label>(app_->rootWidget())) {
+      if (label->is_visible()) shown += " | " + label->get_text();
+    }
+    return shown;
   }
 
   app::Application& app() { return *app_; }
