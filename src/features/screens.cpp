@@ -9,6 +9,7 @@
 #include "features/checkpoints/checkpoints_screen.h"
 #include "features/checkpoints/deleted_classes_screen.h"
 #include "features/settings/settings_screen.h"
+#include "features/exams/exam_screen.h"
 #include "features/settings/unlock_screen.h"
 #include "features/students/student_screen.h"
 #include "features/subjects/subject_screen.h"
@@ -39,6 +40,11 @@ Screens programScreens() {
             child.page = [&services](const RouteMatch& match) {
               return std::make_unique<features::SubjectScreen>(
                   services, classIdParam(match), intParam(match, "subjectId"));
+            };
+          } else if (child.path == "exams/:examId") {
+            child.page = [&services](const RouteMatch& match) {
+              return std::make_unique<features::ExamScreen>(services, classIdParam(match),
+                                                            intParam(match, "examId"));
             };
           } else if (child.path == "checkpoints") {
             child.page = [&services](const RouteMatch& match) {

@@ -179,7 +179,36 @@ namespace vidaroradi::l10n {
   X(create)                        \
   X(classCopied)                   \
   X(classDeleted)                  \
-  X(deleteClassMessage)
+  X(deleteClassMessage)            \
+  X(examMissing) \
+  X(gradingModeLabel) \
+  X(modeDirect) \
+  X(modePoints) \
+  X(editExam) \
+  X(deleteExam) \
+  X(newExamTitle) \
+  X(dateLabel) \
+  X(absentLabel) \
+  X(gradePlaceholder) \
+  X(pointsPlaceholder) \
+  X(invalidGrade) \
+  X(switchConfirm) \
+  X(switchToDirectTitle) \
+  X(switchToDirectMessage) \
+  X(switchToPointsTitle) \
+  X(switchToPointsMessage) \
+  X(invalidGradingKey) \
+  X(deleteExamMessage) \
+  X(gradingKeyTitle) \
+  X(totalPointsLabel) \
+  X(fromPercentHeader) \
+  X(fromPointsHeader) \
+  X(applyPreset) \
+  X(saveAsPreset) \
+  X(presetSaved) \
+  X(statisticsTitle) \
+  X(averageLabel) \
+  X(distributionLabel)
 
 class AppLocalizations {
  public:
@@ -243,6 +272,11 @@ class AppLocalizations {
   virtual std::string dotJoined(std::string_view first, std::string_view second) const = 0;
   // A label with its detail in brackets: "7b (24/25)".
   virtual std::string labelWithDetail(std::string_view label, std::string_view detail) const = 0;
+  virtual std::string gradeLabel(int grade) const = 0;
+  virtual std::string gradeSixBelow(std::string_view points) const = 0;
+  virtual std::string barTooltip(long long count, std::string_view percent) const = 0;
+  virtual std::string examSubtitle(std::string_view subject, std::string_view track,
+                                   std::string_view date) const = 0;
 };
 
 // True when the locale's language, after replacing deprecated codes ("iw" by "he"), is one

@@ -156,6 +156,35 @@ std::string AppLocalizationsDe::create() const { return "Anlegen"; }
 std::string AppLocalizationsDe::classCopied() const { return "Klasse kopiert. Schüler, Fächer und Bereiche wurden übernommen."; }
 std::string AppLocalizationsDe::classDeleted() const { return "Klasse gelöscht"; }
 std::string AppLocalizationsDe::deleteClassMessage() const { return "Alle Schüler, Fächer und Noten der Klasse werden gelöscht. Die Klasse kann unter „Gelöschte Klassen“ wiederhergestellt werden."; }
+std::string AppLocalizationsDe::examMissing() const { return "Diese Prüfung existiert nicht mehr."; }
+std::string AppLocalizationsDe::gradingModeLabel() const { return "Bewertung"; }
+std::string AppLocalizationsDe::modeDirect() const { return "Direkt"; }
+std::string AppLocalizationsDe::modePoints() const { return "Punkte"; }
+std::string AppLocalizationsDe::editExam() const { return "Prüfung bearbeiten"; }
+std::string AppLocalizationsDe::deleteExam() const { return "Prüfung löschen"; }
+std::string AppLocalizationsDe::newExamTitle() const { return "Neue Prüfung"; }
+std::string AppLocalizationsDe::dateLabel() const { return "Datum"; }
+std::string AppLocalizationsDe::absentLabel() const { return "Abwesend"; }
+std::string AppLocalizationsDe::gradePlaceholder() const { return "z. B. 2-"; }
+std::string AppLocalizationsDe::pointsPlaceholder() const { return "–"; }
+std::string AppLocalizationsDe::invalidGrade() const { return "Ungültige Note. Erlaubt: 1+ bis 5-, 6."; }
+std::string AppLocalizationsDe::switchConfirm() const { return "Umstellen"; }
+std::string AppLocalizationsDe::switchToDirectTitle() const { return "Auf direkte Bewertung umstellen?"; }
+std::string AppLocalizationsDe::switchToDirectMessage() const { return "Die aus Punkten berechneten Noten bleiben erhalten, die Punkte und der Notenschlüssel werden verworfen."; }
+std::string AppLocalizationsDe::switchToPointsTitle() const { return "Auf Punktebewertung umstellen?"; }
+std::string AppLocalizationsDe::switchToPointsMessage() const { return "Bereits eingetragene Noten werden verworfen. Abwesenheiten bleiben erhalten.\n\nGesamtpunkte"; }
+std::string AppLocalizationsDe::invalidGradingKey() const { return "Ungültiger Notenschlüssel: Gesamtpunkte in halben Punkten, Grenzen zwischen 0 und 100 % und von Note 1 bis 5 fallend."; }
+std::string AppLocalizationsDe::deleteExamMessage() const { return "Alle Noten dieser Prüfung werden gelöscht."; }
+std::string AppLocalizationsDe::gradingKeyTitle() const { return "Notenschlüssel"; }
+std::string AppLocalizationsDe::totalPointsLabel() const { return "Gesamtpunkte"; }
+std::string AppLocalizationsDe::fromPercentHeader() const { return "ab %"; }
+std::string AppLocalizationsDe::fromPointsHeader() const { return "ab Punkte"; }
+std::string AppLocalizationsDe::applyPreset() const { return "Vorlage anwenden"; }
+std::string AppLocalizationsDe::saveAsPreset() const { return "Als Vorlage speichern"; }
+std::string AppLocalizationsDe::presetSaved() const { return "Vorlage gespeichert"; }
+std::string AppLocalizationsDe::statisticsTitle() const { return "Statistik"; }
+std::string AppLocalizationsDe::averageLabel() const { return "Durchschnitt"; }
+std::string AppLocalizationsDe::distributionLabel() const { return "Notenverteilung"; }
 
 std::string AppLocalizationsDe::addStudent() const { return "Schüler hinzufügen"; }
 std::string AppLocalizationsDe::editStudentTitle() const { return "Schüler bearbeiten"; }
@@ -343,6 +372,19 @@ std::string AppLocalizationsDe::studentFullName(std::string_view firstName, std:
 }
 std::string AppLocalizationsDe::dotJoined(std::string_view first, std::string_view second) const {
   return join({first, " · ", second});
+}
+std::string AppLocalizationsDe::gradeLabel(int grade) const {
+  return join({"Note ", number(grade)});
+}
+std::string AppLocalizationsDe::gradeSixBelow(std::string_view points) const {
+  return join({"Note 6: < ", points});
+}
+std::string AppLocalizationsDe::barTooltip(long long count, std::string_view percent) const {
+  return join({number(count), " (", percent, " %)"});
+}
+std::string AppLocalizationsDe::examSubtitle(std::string_view subject, std::string_view track,
+                                             std::string_view date) const {
+  return join({subject, " · ", track, " · ", date});
 }
 
 }  // namespace vidaroradi::l10n

@@ -54,6 +54,11 @@ class AppLocalizationsDe final : public AppLocalizations {
   std::string studentFullName(std::string_view firstName, std::string_view lastName) const override;
   std::string dotJoined(std::string_view first, std::string_view second) const override;
   std::string labelWithDetail(std::string_view label, std::string_view detail) const override;
+  std::string gradeLabel(int grade) const override;
+  std::string gradeSixBelow(std::string_view points) const override;
+  std::string barTooltip(long long count, std::string_view percent) const override;
+  std::string examSubtitle(std::string_view subject, std::string_view track,
+                           std::string_view date) const override;
 };
 
 }  // namespace vidaroradi::l10n

@@ -9,6 +9,7 @@
 #include "app/app_shell.h"
 #include "app/sidebar_layout.h"
 #include "support/temp_dir.h"
+#include "app/app_services.h"
 #include "ui/support/app_harness.h"
 #include "ui/support/tree.h"
 #include "ui/support/wait.h"

@@ -1,6 +1,7 @@
 // The student avatar: picture or generated drawing, the circle, and the faded inactive form.
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <gtk/gtk.h>
 #include <gtkmm/offscreenwindow.h>

@@ -94,7 +94,8 @@ Task<bool> confirm(Gtk::Widget& view, std::string title, std::string message,
   auto dialog = makeDialog(view, title, message, confirmLabel,
                            destructive ? ButtonStyle::destructive : ButtonStyle::primary, body);
   dialog->show_all();
-  const int response = co_await awaitResponse(*dialog);
+  auto waiting = awaitResponse(*dialog);
+  const int response = co_await waiting;
   co_return response == kConfirm;
 }
 
@@ -118,7 +119,8 @@ Task<std::optional<std::string>> promptText(Gtk::Widget& view, std::string title
   field->grab_focus();
 
   for (;;) {
-    const int response = co_await awaitResponse(*dialog);
+    auto waiting = awaitResponse(*dialog);
+    const int response = co_await waiting;
     if (response != kConfirm) co_return std::nullopt;
     std::string text = trimText(field->get_text());
     if (!text.empty()) co_return text;

@@ -28,17 +28,25 @@ Task<bool> runGuarded(Gtk::Widget& view, std::function<Task<void>()> action,
   auto lifetime = std::make_unique<ViewLifetime>(view);
   std::exception_ptr failure;
   try {
-    co_await action();
+    // The task goes into a named local first: GCC 12 destroys temporaries inside an awaited
+    // expression twice.
+    auto task = action();
+    co_await task;
   } catch (...) {
     failure = std::current_exception();
   }
   if (failure) {
     if (lifetime->onScreen()) {
-      showToast(*lifetime->get(), appTexts().errorMessage(describe(failure)), true);
+      const std::string text = describe(failure);
+      const std::string message = appTexts().errorMessage(text);
+      showToast(*lifetime->get(), message, true);
     }
     co_return false;
   }
-  if (successMessage && lifetime->onScreen()) showToast(*lifetime->get(), *successMessage);
+  if (successMessage && lifetime->onScreen()) {
+    const std::string message = *successMessage;
+    showToast(*lifetime->get(), message);
+  }
   co_return true;
 }
 

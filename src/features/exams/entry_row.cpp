@@ -1,0 +1,183 @@
+#include "features/exams/entry_row.h"
+
+#include <memory>
+
+#include "app/app_texts.h"
+#include "app/views/accessible.h"
+#include "app/views/dialogs.h"
+#include "app/views/student_avatar.h"
+#include "app/views/view_lifetime.h"
+#include "data/gradebook.h"
+#include "domain/distribution.h"
+
+namespace vidaroradi::features {
+
+using app::appTexts;
+
+namespace {
+
+bool isPoints(const data::Exam& exam) { return exam.mode == domain::GradingMode::points; }
+
+bool isAbsent(const std::optional<data::GradeEntry>& entry) {
+  return entry && entry->state == domain::GradeState::absent;
+}
+
+std::string displayName(const data::Student& student) {
+  return student.lastName + ", " + student.firstName;
+}
+
+}  // namespace
+
+std::string EntryRow::savedText(const data::Exam& exam,
+                                const std::optional<data::GradeEntry>& entry) {
+  if (!entry || isAbsent(entry)) return {};
+  if (isPoints(exam)) return entry->points ? domain::formatPoints(*entry->points) : std::string();
+  const auto grade = data::Gradebook::gradeOf(entry);
+  return grade ? grade->toString() : std::string();
+}
+
+EntryRow::EntryRow(const data::Exam& exam, const data::Student& student,
+                   std::optional<data::GradeEntry> entry, const std::filesystem::path& pictures,
+                   EntryWrites writes)
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12),
+      exam_(exam),
+      student_(student),
+      entry_(std::move(entry)),
+      writes_(std::move(writes)),
+      cell_(savedText(exam_, entry_), [this](std::string text) { return commit(std::move(text)); }) {
+  get_style_context()->add_class("row-card");
+  get_style_context()->add_class("entry-row");
+  if (!student_.active) get_style_context()->add_class("inactive");
+
+  std::optional<std::filesystem::path> picture;
+  if (student_.picture) picture = pictures / *student_.picture;
+  auto* avatar = Gtk::make_managed<app::StudentAvatar>(student_.avatarSeed, picture, 32,
+                                                      !student_.active);
+  avatar->set_valign(Gtk::ALIGN_CENTER);
+  pack_start(*avatar, Gtk::PACK_SHRINK);
+
+  name_.set_text(displayName(student_));
+  name_.set_xalign(0);
+  name_.set_ellipsize(Pango::ELLIPSIZE_END);
+  if (!student_.active) name_.get_style_context()->add_class("muted");
+  pack_start(name_, Gtk::PACK_EXPAND_WIDGET);
+
+  cell_.set_width_chars(6);
+  cell_.set_alignment(Gtk::ALIGN_CENTER);
+  cell_.set_placeholder_text(isPoints(exam_) ? appTexts().pointsPlaceholder()
+                                             : appTexts().gradePlaceholder());
+  app::setAccessibleName(cell_, displayName(student_));
+  cell_.onAccepted([this] {
+    if (next_) next_();
+  });
+  cell_.onUnchanged([this] { setError(std::nullopt); });
+  cellBox_.set_size_request(120, -1);
+  cellBox_.pack_start(cell_, Gtk::PACK_EXPAND_WIDGET);
+  suffix_.get_style_context()->add_class("muted");
+  suffix_.set_no_show_all(true);
+  cellBox_.pack_start(suffix_, Gtk::PACK_SHRINK);
+  pack_start(cellBox_, Gtk::PACK_SHRINK);
+
+  derived_.set_size_request(40, -1);
+  derived_.set_justify(Gtk::JUSTIFY_CENTER);
+  pack_start(derived_, Gtk::PACK_SHRINK);
+  derived_.set_no_show_all(!isPoints(exam_));
+
+  absent_.set_label(appTexts().absentLabel());
+  absent_.set_size_request(110, -1);
+  app::setAccessibleName(absent_, appTexts().absentLabel());
+  absent_.signal_toggled().connect([this] {
+    if (syncing_) return;
+    setError(std::nullopt);
+    const bool ticked = absent_.get_active();
+    auto writes = writes_;
+    auto alive = std::make_shared<app::ViewLifetime>(*this);
+    (void)writeAbsent(this, writes, student_.id, ticked, alive);
+  });
+  pack_start(absent_, Gtk::PACK_SHRINK);
+
+  showStored();
+}
+
+void EntryRow::update(const data::Exam& exam, const data::Student& student,
+                      std::optional<data::GradeEntry> entry) {
+  if (exam_ == exam && student_ == student && entry_ == entry) return;
+  exam_ = exam;
+  student_ = student;
+  entry_ = std::move(entry);
+  showStored();
+}
+
+void EntryRow::showStored() {
+  syncing_ = true;
+  absent_.set_active(isAbsent(entry_));
+  syncing_ = false;
+  cell_.setValue(savedText(exam_, entry_));
+  cell_.set_sensitive(!isAbsent(entry_));
+  // An absent student has no text; the disabled cell must not keep what was typed.
+  if (isAbsent(entry_)) cell_.set_text("");
+  if (isPoints(exam_)) {
+    suffix_.set_text("/ " + domain::formatPoints(exam_.totalPoints.value_or(0)));
+    const auto grade = data::Gradebook::gradeOf(entry_);
+    derived_.set_text(grade ? grade->toString() : std::string());
+  } else {
+    suffix_.set_text("");
+  }
+  suffix_.set_visible(isPoints(exam_));
+}
+
+void EntryRow::setError(std::optional<std::string> error) {
+  error_ = std::move(error);
+  auto style = cell_.get_style_context();
+  if (error_) {
+    style->add_class("error");
+    cell_.set_tooltip_text(*error_);
+  } else {
+    style->remove_class("error");
+    cell_.set_tooltip_text("");
+    cell_.set_has_tooltip(false);
+  }
+}
+
+Task<void> EntryRow::writeAbsent(EntryRow* self, EntryWrites writes, std::int64_t studentId,
+                                 bool ticked, std::shared_ptr<app::ViewLifetime> alive) {
+  auto task = writes.setAbsent(studentId, ticked);
+  const bool ok = co_await task;
+  // A refused change puts the box back to what is stored.
+  if (!ok && alive->alive()) self->showStored();
+}
+
+Task<bool> EntryRow::commit(std::string text) {
+  const std::string trimmed = app::trimText(text);
+  auto writes = writes_;
+  const std::int64_t studentId = student_.id;
+  if (isPoints(exam_)) {
+    const double total = exam_.totalPoints.value_or(0);
+    std::optional<double> points;
+    if (!trimmed.empty()) {
+      points = domain::parsePoints(trimmed);
+      if (!points || *points > total) {
+        setError(appTexts().invalidPoints(domain::formatPoints(total)));
+        co_return false;
+      }
+    }
+    setError(std::nullopt);
+    auto task = writes.setPoints(studentId, points);
+    const bool ok = co_await task;
+    co_return ok;
+  }
+  std::optional<domain::Grade> grade;
+  if (!trimmed.empty()) {
+    grade = domain::Grade::tryParse(trimmed);
+    if (!grade) {
+      setError(appTexts().invalidGrade());
+      co_return false;
+    }
+  }
+  setError(std::nullopt);
+  auto task = writes.setGrade(studentId, grade);
+  const bool ok = co_await task;
+  co_return ok;
+}
+
+}  // namespace vidaroradi::features

@@ -1,0 +1,85 @@
+#pragma once
+
+// One participant of an exam: avatar, name, the input cell (a grade or points), in points
+// grading the grade that follows, and "Abwesend". The row shows what is stored, except the
+// text being typed; its writes go out through the callbacks and come back through update().
+
+#include <gtkmm/box.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/label.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/views/view_lifetime.h"
+#include "data/async/task.h"
+#include "data/database/tables.h"
+#include "domain/grade.h"
+#include "features/exams/commit_field.h"
+
+namespace vidaroradi::features {
+
+// The writes of a row, each already guarded (true when it was stored).
+struct EntryWrites {
+  std::function<Task<bool>(std::int64_t studentId, std::optional<domain::Grade>)> setGrade;
+  std::function<Task<bool>(std::int64_t studentId, std::optional<double>)> setPoints;
+  std::function<Task<bool>(std::int64_t studentId, bool absent)> setAbsent;
+};
+
+class EntryRow : public Gtk::Box {
+ public:
+  EntryRow(const data::Exam& exam, const data::Student& student,
+           std::optional<data::GradeEntry> entry, const std::filesystem::path& pictures,
+           EntryWrites writes);
+
+  // The stored state after a write or any other change; the text being typed stays.
+  void update(const data::Exam& exam, const data::Student& student,
+              std::optional<data::GradeEntry> entry);
+
+  // Where Enter leads after an accepted commit (the next row's cell).
+  void setNext(std::function<void()> next) { next_ = std::move(next); }
+  void focusCell() { cell_.grab_focus(); }
+  // The row is about to go; what is typed in it is dropped, not written.
+  void drop() { cell_.drop(); }
+
+  // The text that stands for the stored result (empty for none or absent).
+  static std::string savedText(const data::Exam& exam,
+                               const std::optional<data::GradeEntry>& entry);
+
+  std::int64_t studentId() const { return student_.id; }
+  CommitField& cell() { return cell_; }
+  Gtk::CheckButton& absentBox() { return absent_; }
+  const std::optional<std::string>& error() const { return error_; }
+  std::string derivedGrade() const { return derived_.get_text(); }
+
+ private:
+  // A plain coroutine with its arguments by value (GCC 12 destroys the captures of
+  // coroutine lambdas twice); `alive` tells whether `self` still exists after the write.
+  static Task<void> writeAbsent(EntryRow* self, EntryWrites writes, std::int64_t studentId,
+                                bool ticked, std::shared_ptr<app::ViewLifetime> alive);
+
+  Task<bool> commit(std::string text);
+  void setError(std::optional<std::string> error);
+  void showStored();
+
+  data::Exam exam_;
+  data::Student student_;
+  std::optional<data::GradeEntry> entry_;
+  EntryWrites writes_;
+  std::function<void()> next_;
+  std::optional<std::string> error_;
+  bool syncing_ = false;
+
+  Gtk::Label name_;
+  Gtk::Box cellBox_{Gtk::ORIENTATION_HORIZONTAL, 4};
+  CommitField cell_;
+  Gtk::Label suffix_;
+  Gtk::Label derived_;
+  Gtk::CheckButton absent_;
+};
+
+}  // namespace vidaroradi::features

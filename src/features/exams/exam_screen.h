@@ -1,0 +1,84 @@
+#pragma once
+
+// The page of one exam: its participants with one input cell each, the switch between
+// direct and points grading, the grading key (points only) and the statistics. It follows
+// the class's gradebook, which comes again after every write; the view is updated in place,
+// so what the user is typing survives another row's write.
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "app/services/service_container.h"
+#include "app/views/async_view.h"
+#include "app/views/screen_scaffold.h"
+#include "data/gradebook.h"
+#include "features/exams/distribution_panel.h"
+#include "features/exams/entry_list.h"
+#include "features/exams/mode_toggle.h"
+#include "features/exams/stats_panel.h"
+
+namespace vidaroradi::features {
+
+class ExamView : public Gtk::Box {
+ public:
+  ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::int64_t classId,
+           const data::Gradebook& gradebook, const data::Exam& exam);
+  ~ExamView() override;
+
+  void update(const data::Gradebook& gradebook, const data::Exam& exam);
+  void setAverageDecimals(int decimals);
+
+  EntryList& entryList() { return list_; }
+  StatsPanel& statsPanel() { return stats_; }
+  ModeToggle& modeToggle() { return toggle_; }
+  // Null in direct grading.
+  DistributionPanel* distributionPanel() { return panel_.get(); }
+  std::optional<std::string> hiddenNotice() const;
+
+ private:
+  app::ServiceContainer& services_;
+  Gtk::Widget& screen_;
+  std::int64_t classId_;
+  data::Exam exam_;
+  std::int64_t subjectId_ = 0;
+  domain::ExamStats stats_value_;
+  int decimals_ = 1;
+
+  Gtk::Box body_{Gtk::ORIENTATION_HORIZONTAL, 16};
+  Gtk::Box left_{Gtk::ORIENTATION_VERTICAL, 8};
+  Gtk::Label notice_;
+  EntryList list_;
+  Gtk::ScrolledWindow rightScroll_;
+  Gtk::Box right_{Gtk::ORIENTATION_VERTICAL, 12};
+  std::unique_ptr<DistributionPanel> panel_;
+  StatsPanel stats_;
+  ModeToggle toggle_;
+  Gtk::Button* back_ = nullptr;
+  std::unique_ptr<app::ScreenScaffold> scaffold_;
+};
+
+class ExamScreen : public app::AsyncViewBase {
+ public:
+  ExamScreen(app::ServiceContainer& services, std::int64_t classId, std::int64_t examId);
+  ~ExamScreen() override;
+
+  // Null while loading, failed or when the exam does not exist.
+  ExamView* view() { return view_; }
+
+ private:
+  void set(const app::AsyncValue<data::GradebookRef>& value);
+
+  app::ServiceContainer& services_;
+  std::int64_t classId_;
+  std::int64_t examId_;
+  ExamView* view_ = nullptr;
+  app::Subscription gradebook_;
+  app::Subscription decimals_;
+};
+
+}  // namespace vidaroradi::features

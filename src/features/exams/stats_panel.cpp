@@ -1,0 +1,55 @@
+#include "features/exams/stats_panel.h"
+
+#include "app/app_texts.h"
+#include "domain/averages.h"
+
+namespace vidaroradi::features {
+
+using app::appTexts;
+
+namespace {
+
+void caption(Gtk::Label& label, const std::string& text) {
+  label.set_text(text);
+  label.set_xalign(0);
+  label.get_style_context()->add_class("muted");
+}
+
+}  // namespace
+
+StatsPanel::StatsPanel() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6) {
+  get_style_context()->add_class("card");
+  title_.set_text(appTexts().statisticsTitle());
+  title_.set_xalign(0);
+  title_.get_style_context()->add_class("card-title");
+  pack_start(title_, Gtk::PACK_SHRINK);
+
+  caption(averageCaption_, appTexts().averageLabel());
+  pack_start(averageCaption_, Gtk::PACK_SHRINK);
+  average_.set_xalign(0);
+  average_.get_style_context()->add_class("stat-value");
+  pack_start(average_, Gtk::PACK_SHRINK);
+
+  caption(distributionCaption_, appTexts().distributionLabel());
+  distributionCaption_.set_margin_top(8);
+  pack_start(distributionCaption_, Gtk::PACK_SHRINK);
+  pack_start(chart_, Gtk::PACK_SHRINK);
+
+  for (auto* label : {&absent_, &notGraded_}) {
+    label->set_xalign(0);
+    label->get_style_context()->add_class("muted");
+    label->set_no_show_all(true);
+    pack_start(*label, Gtk::PACK_SHRINK);
+  }
+}
+
+void StatsPanel::update(const domain::ExamStats& stats, int averageDecimals) {
+  average_.set_text(domain::formatAverage(stats.average, averageDecimals));
+  chart_.setCounts(stats.counts);
+  absent_.set_text(appTexts().absentCount(stats.absent));
+  absent_.set_visible(stats.absent > 0);
+  notGraded_.set_text(appTexts().notGradedCount(stats.notGraded));
+  notGraded_.set_visible(stats.notGraded > 0);
+}
+
+}  // namespace vidaroradi::features

@@ -1,0 +1,33 @@
+#pragma once
+
+// The card "Statistik" of an exam: its average, the distribution chart and the counts of
+// absent and not-graded participants.
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+
+#include "domain/exam_stats.h"
+#include "features/exams/distribution_chart.h"
+
+namespace vidaroradi::features {
+
+class StatsPanel : public Gtk::Box {
+ public:
+  StatsPanel();
+
+  void update(const domain::ExamStats& stats, int averageDecimals);
+
+  std::string averageText() const { return average_.get_text(); }
+  DistributionChart& chart() { return chart_; }
+
+ private:
+  Gtk::Label title_;
+  Gtk::Label averageCaption_;
+  Gtk::Label average_;
+  Gtk::Label distributionCaption_;
+  DistributionChart chart_;
+  Gtk::Label absent_;
+  Gtk::Label notGraded_;
+};
+
+}  // namespace vidaroradi::features
