@@ -20,6 +20,7 @@ namespace vidaroradi::reliability {
 
 // What a check found: named figures in the order measured, and one line per fault.
 struct Report {
+  explicit Report(std::string checkName) : name(std::move(checkName)) {}
   std::string name;
   std::vector<std::pair<std::string, std::string>> figures;
   std::vector<std::string> failures;
