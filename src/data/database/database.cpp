@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "data/database/database_file.h"
@@ -53,6 +54,16 @@ void AppDatabase::changeKeyOnWorker(ConnectionSlot& slot,
   if (encryptedNow && encryptedNext) {
     // A pragma takes no parameters; the key goes in as a quoted literal.
     connection.exec("PRAGMA rekey = " + quoteKey(*newKey));
+    // The engine answers success even when it could not rewrite the file (a full disk rolls
+    // the rewrite back), and its connection then goes on writing pages with the new key into
+    // a file of the old one. So a connection of its own finds out whether the file now reads
+    // with the new key; if not, ours is dropped and the next job reopens it with the old key.
+    try {
+      openKeyedConnection(file_, newKey);
+    } catch (...) {
+      slot.disconnect();
+      throw std::runtime_error("The database could not be re-encrypted");
+    }
     key_ = newKey;
     return;
   }

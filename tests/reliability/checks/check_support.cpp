@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -153,6 +154,8 @@ ChildOutcome runInChild(const std::function<int()>& work, std::chrono::milliseco
     int code = 70;
     try {
       code = work();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child failed: %s\n", e.what());
     } catch (...) {
     }
     ::_exit(code);
