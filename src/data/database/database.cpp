@@ -40,6 +40,12 @@ Connection AppDatabase::openConnection() const {
 
 Task<void> AppDatabase::changeKey(std::optional<std::string> newKey) {
   TaskSource<void> source;
+  if (newKey && newKey->find('\0') != std::string::npos) {
+    // A key literal would end at it; the file could never be opened again.
+    source.setException(
+        std::make_exception_ptr(std::invalid_argument("The password must not contain NUL")));
+    return source.task();
+  }
   worker_->post([this, source, newKey = std::move(newKey)](ConnectionSlot& slot) {
     completeOnMainLoop(source, [&] { changeKeyOnWorker(slot, newKey); });
   });

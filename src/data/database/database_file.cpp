@@ -101,6 +101,9 @@ bool isNotADatabaseError(std::exception_ptr error) {
 
 Task<std::shared_ptr<AppDatabase>> openDatabaseFile(std::filesystem::path file,
                                                     std::optional<std::string> password) {
+  // A key literal ends at a NUL, and no password of ours holds one (changing to one is
+  // refused), so such a password cannot be the right one.
+  if (password && password->find('\0') != std::string::npos) throw WrongPasswordException();
   auto database = AppDatabase::open(file.string(), password);
   std::exception_ptr failure;
   try {

@@ -66,6 +66,19 @@ TEST_F(UntrustedFileTest, EncryptedFileIsCheckedOnceTheKeyIsAccepted) {
   EXPECT_EQ(openFailure(file(), "geheim"), "The database contains unexpected objects");
 }
 
+TEST_F(UntrustedFileTest, PasswordWithANulCharacterIsNeverHalfApplied) {
+  // The key literal would end at the NUL: setting such a password would lock the data for
+  // good, and trying one would be an SQL error instead of a wrong password.
+  const std::string withNul("ab\0cd", 5);
+  auto database = open();
+  EXPECT_THROW(waitFor(database->changeKey(withNul)), std::invalid_argument);
+  waitFor(database->close());
+  EXPECT_EQ(testing::firstBytes(file()), testing::kPlainHeader);
+  reliability::createSampleDatabase(dir_.path() / "locked.sqlite", "ab");
+  EXPECT_THROW(waitFor(openDatabaseFile(dir_.path() / "locked.sqlite", withNul)),
+               WrongPasswordException);
+}
+
 TEST_F(UntrustedFileTest, SessionShowsTheRefusalAsItsErrorState) {
   AppPaths paths{dir_.path()};
   reliability::createHostileDatabase(paths.databaseFile(), HostileKind::view);
