@@ -1,0 +1,73 @@
+#include "data/repositories/student_repository.h"
+
+#include <utility>
+
+#include "data/checkpoints/class_writer.h"
+#include "data/repositories/class_write.h"
+
+namespace vidaroradi::data {
+
+namespace {
+
+// The student's class, read before the write opens its transaction.
+Task<std::int64_t> classOfStudent(AppDatabase& database, std::int64_t id) {
+  return database.read([id](ReadContext& context) {
+    auto student = context.findById<Student>(id);
+    if (!student) throw NoSuchElementError::row(tables::students, id);
+    return student->classId;
+  });
+}
+
+}  // namespace
+
+StudentRepository::StudentRepository(AppDatabase& database, ClassWriter& writer, Clock clock)
+    : database_(database), writer_(writer), clock_(std::move(clock)) {}
+
+std::shared_ptr<LiveQuery<std::vector<Student>>> StudentRepository::watchForClass(
+    std::int64_t classId) const {
+  return watch(database_.shared_from_this(), {std::string(tables::students)},
+               [classId](ReadContext& context) {
+                 return context.select<Student>(
+                     "WHERE \"class_id\" = ? ORDER BY \"last_name\" COLLATE NOCASE, "
+                     "\"first_name\" COLLATE NOCASE, \"id\"",
+                     classId);
+               });
+}
+
+Task<std::int64_t> StudentRepository::create(std::int64_t classId, std::string avatarSeed,
+                                             std::string firstName, std::string lastName,
+                                             std::optional<std::string> picture) const {
+  return writer_.write<std::int64_t>(classId, [=](WriteContext& context) {
+    return context.insert(StudentPatch{.classId = classId,
+                                       .firstName = firstName,
+                                       .lastName = lastName,
+                                       .picture = picture,
+                                       .avatarSeed = avatarSeed});
+  });
+}
+
+Task<void> StudentRepository::update(std::int64_t id, std::string avatarSeed, std::string firstName,
+                                     std::string lastName,
+                                     std::optional<std::string> picture) const {
+  return writeInClass<void>(classOfStudent(database_, id), writer_, [=](WriteContext& context) {
+    context.updateById(id, StudentPatch{.firstName = firstName,
+                                        .lastName = lastName,
+                                        .picture = picture,
+                                        .avatarSeed = avatarSeed});
+  });
+}
+
+Task<void> StudentRepository::setActive(std::int64_t id, bool active) const {
+  std::optional<domain::DateTime> deactivatedAt;
+  if (!active) deactivatedAt = clock_();
+  return writeInClass<void>(classOfStudent(database_, id), writer_, [=](WriteContext& context) {
+    context.updateById(id, StudentPatch{.active = active, .deactivatedAt = deactivatedAt});
+  });
+}
+
+Task<void> StudentRepository::remove(std::int64_t id) const {
+  return writeInClass<void>(classOfStudent(database_, id), writer_,
+                            [id](WriteContext& context) { context.removeById<Student>(id); });
+}
+
+}  // namespace vidaroradi::data

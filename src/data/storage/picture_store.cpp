@@ -1,0 +1,193 @@
+#include "data/storage/picture_store.h"
+
+#include <glib.h>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "data/async/main_loop.h"
+#include "data/checkpoints/class_snapshot.h"
+#include "data/storage/durable_file.h"
+#include "data/storage/square_jpeg.h"
+
+namespace vidaroradi::data {
+
+namespace {
+
+// Names that the clean-up must spare, per directory: every picture imported in this run and
+// the temporary files of imports under way. See picture_store.h for why.
+class ProtectedNames {
+ public:
+  static ProtectedNames& instance() {
+    static ProtectedNames names;
+    return names;
+  }
+
+  void add(const std::filesystem::path& directory, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    names_[key(directory)].insert(name);
+  }
+  void remove(const std::filesystem::path& directory, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto found = names_.find(key(directory));
+    if (found != names_.end()) found->second.erase(name);
+  }
+
+  // Deletes the file unless its name is protected; true when it was deleted. Under the lock,
+  // so an import cannot protect the name between the check and the deletion.
+  bool removeUnlessProtected(const std::filesystem::path& directory, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto found = names_.find(key(directory));
+    if (found != names_.end() && found->second.contains(name)) return false;
+    return std::filesystem::remove(directory / name);
+  }
+
+ private:
+  static std::string key(const std::filesystem::path& directory) {
+    return std::filesystem::absolute(directory).lexically_normal().string();
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, std::set<std::string>> names_;
+};
+
+bool isPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+// Writes the picture unless a file of its name is there already. The temporary file is
+// protected while it exists, so a clean-up never deletes it under the import's feet.
+void writeOnce(const std::filesystem::path& directory, const std::string& name,
+               const std::string& jpeg) {
+  std::filesystem::create_directories(directory);
+  const std::filesystem::path target = directory / name;
+  if (std::filesystem::exists(target)) return;
+  const std::filesystem::path temporary = temporaryBeside(target);
+  const std::string temporaryName = temporary.filename().string();
+  auto& names = ProtectedNames::instance();
+  names.add(directory, temporaryName);
+  try {
+    replaceFile(target, jpeg, temporary);
+  } catch (...) {
+    names.remove(directory, temporaryName);
+    throw;
+  }
+  names.remove(directory, temporaryName);
+}
+
+// What the database refers to: the pictures of the students and the raw checkpoint payloads
+// (decoded off the database worker).
+struct References {
+  std::vector<std::string> pictures;
+  std::vector<std::string> payloads;
+};
+
+References readReferences(const ReadContext& context) {
+  References references;
+  auto students = context.connection().query(
+      "SELECT \"picture\" FROM \"students\" WHERE \"picture\" IS NOT NULL");
+  while (students.step()) references.pictures.push_back(students.getText(0));
+  auto checkpoints = context.connection().query("SELECT \"payload\" FROM \"checkpoints\"");
+  while (checkpoints.step()) references.payloads.push_back(checkpoints.getText(0));
+  return references;
+}
+
+int deleteUnreferenced(const std::filesystem::path& directory, const References& references) {
+  std::set<std::string> inUse(references.pictures.begin(), references.pictures.end());
+  for (const auto& payload : references.payloads) {
+    for (const auto& student : ClassSnapshot::decode(payload).students) {
+      if (student.picture) inUse.insert(*student.picture);
+    }
+  }
+  std::vector<std::string> candidates;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    // Not following links: a link is not a picture this store wrote.
+    if (!entry.is_regular_file() || entry.is_symlink()) continue;
+    std::string name = entry.path().filename().string();
+    if (!inUse.contains(name)) candidates.push_back(std::move(name));
+  }
+  int deleted = 0;
+  auto& names = ProtectedNames::instance();
+  for (const auto& name : candidates) {
+    if (names.removeUnlessProtected(directory, name)) ++deleted;
+  }
+  return deleted;
+}
+
+// GCC 12 destroys lambda temporaries inside a co_await expression twice, so every awaited
+// task below is made in a statement of its own first.
+Task<std::string> importInto(std::filesystem::path directory, std::string bytes) {
+  std::function<std::string()> normalise = [bytes = std::move(bytes)] { return squareJpeg(bytes); };
+  Task<std::string> normalised = runInBackground(std::move(normalise));
+  const std::string jpeg = co_await normalised;
+  const std::string name = sha256Hex(jpeg) + ".jpg";
+  // Protected before the file can exist, and for the rest of the run.
+  ProtectedNames::instance().add(directory, name);
+  std::function<void()> write = [directory, name, jpeg] { writeOnce(directory, name, jpeg); };
+  Task<void> written = runInBackground(std::move(write));
+  co_await written;
+  co_return name;
+}
+
+Task<int> collectIn(std::filesystem::path directory, std::shared_ptr<AppDatabase> database) {
+  std::error_code error;
+  const bool exists = std::filesystem::is_directory(directory, error);
+  if (error && error != std::errc::no_such_file_or_directory) {
+    throw std::filesystem::filesystem_error("Cannot read the picture directory", directory, error);
+  }
+  if (!exists) co_return 0;
+  Task<References> read = database->read(readReferences);
+  const References references = co_await read;
+  std::function<int()> sweep = [directory, references] {
+    return deleteUnreferenced(directory, references);
+  };
+  Task<int> swept = runInBackground(std::move(sweep));
+  const int deleted = co_await swept;
+  co_return deleted;
+}
+
+Task<void> cleanUp(std::shared_ptr<AppDatabase> database, AppPaths paths) {
+  co_await collectIn(paths.pictures(), std::move(database));
+}
+
+}  // namespace
+
+PictureStore::PictureStore(std::filesystem::path directory) : directory_(std::move(directory)) {}
+
+std::filesystem::path PictureStore::file(std::string_view name) const {
+  if (!isPlainFileName(name)) throw std::invalid_argument("Invalid picture name");
+  return directory_ / std::string(name);
+}
+
+Task<std::string> PictureStore::import(std::string bytes) {
+  return importInto(directory_, std::move(bytes));
+}
+
+Task<int> PictureStore::collectGarbage(std::shared_ptr<AppDatabase> database) {
+  if (!database) throw std::invalid_argument("database");
+  return collectIn(directory_, std::move(database));
+}
+
+std::function<Task<void>(const std::shared_ptr<AppDatabase>&, const AppPaths&)>
+PictureStore::cleanUpAfterOpen() {
+  return [](const std::shared_ptr<AppDatabase>& database, const AppPaths& paths) {
+    return cleanUp(database, paths);
+  };
+}
+
+std::string sha256Hex(std::string_view bytes) {
+  std::unique_ptr<GChecksum, decltype(&g_checksum_free)> checksum(g_checksum_new(G_CHECKSUM_SHA256),
+                                                                  g_checksum_free);
+  g_checksum_update(checksum.get(), reinterpret_cast<const guchar*>(bytes.data()),
+                    static_cast<gssize>(bytes.size()));
+  // GLib writes the digest as lowercase hexadecimal.
+  return g_checksum_get_string(checksum.get());
+}
+
+}  // namespace vidaroradi::data

@@ -1,0 +1,158 @@
+// Capturing a class, its JSON form (format 2, format-1 upgrade) and writing it back.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <stdexcept>
+
+#include "data/checkpoints/class_snapshot.h"
+#include "data/class_data_fixture.h"
+
+namespace vidaroradi::data::testing {
+namespace {
+
+using ClassSnapshotTest = ClassDataTest;
+
+ClassSnapshot capture(AppDatabase& db, std::int64_t classId) {
+  return waitFor(ClassSnapshot::capture(db, classId));
+}
+
+TEST_F(ClassSnapshotTest, CapturesEveryRowOfTheClassAndNothingElse) {
+  auto s = addSampleClass("7b");
+  auto other = addSampleClass("8a");
+  ClassSnapshot snapshot = capture(*db, s.classId);
+
+  EXPECT_EQ(snapshot.schoolClass.name, "7b");
+  EXPECT_EQ(snapshot.students.size(), 2u);
+  EXPECT_EQ(snapshot.subjects.size(), 2u);
+  EXPECT_EQ(snapshot.tracks.size(), 3u);
+  EXPECT_EQ(snapshot.exams.size(), 2u);
+  EXPECT_EQ(snapshot.gradeEntries.size(), 3u);
+  ASSERT_EQ(snapshot.termGrades.size(), 1u);
+  for (const auto& student : snapshot.students) EXPECT_EQ(student.classId, s.classId);
+  for (const auto& entry : snapshot.gradeEntries) {
+    EXPECT_TRUE(entry.examId == s.test1 || entry.examId == s.test2);
+  }
+  EXPECT_NE(capture(*db, other.classId).students.front().id, snapshot.students.front().id);
+
+  EXPECT_THROW(capture(*db, other.classId + 50), std::out_of_range);
+}
+
+TEST_F(ClassSnapshotTest, EncodeAndDecodeGiveTheCapturedRowsFieldByField) {
+  auto s = addSampleClass();
+  ClassSnapshot captured = capture(*db, s.classId);
+  ClassSnapshot decoded = ClassSnapshot::decode(captured.encode());
+
+  EXPECT_EQ(decoded.schoolClass, captured.schoolClass);
+  EXPECT_EQ(decoded.students, captured.students);
+  EXPECT_EQ(decoded.subjects, captured.subjects);
+  EXPECT_EQ(decoded.tracks, captured.tracks);
+  EXPECT_EQ(decoded.exams, captured.exams);
+  EXPECT_EQ(decoded.gradeEntries, captured.gradeEntries);
+  EXPECT_EQ(decoded.termGrades, captured.termGrades);
+  // Spot checks of the forms that are easy to get wrong.
+  const Student& ben = *std::find_if(decoded.students.begin(), decoded.students.end(),
+                                     [&](const Student& x) { return x.id == s.ben; });
+  EXPECT_EQ(ben.picture, "ab12.jpg");
+  EXPECT_FALSE(ben.active);
+  EXPECT_EQ(ben.deactivatedAt, at(1'735'000'000));
+  EXPECT_EQ(decoded.schoolClass.createdAt, at(1'725'000'000));
+}
+
+TEST_F(ClassSnapshotTest, EncodesCompactlyWithTheKeysInOrder) {
+  auto id = addClass("5c", 2025);
+  std::string text = capture(*db, id).encode();
+  std::string prefix = "{\"format\":2,\"class\":{\"id\":" + std::to_string(id) +
+                       ",\"name\":\"5c\",\"startYear\":2025,\"secondHalfStart\":1738364400000,"
+                       "\"createdAt\":";
+  EXPECT_EQ(text.substr(0, prefix.size()), prefix);
+  EXPECT_TRUE(text.ends_with(
+      "},\"students\":[],\"subjects\":[],\"tracks\":[],\"exams\":[],\"gradeEntries\":[],"
+      "\"termGrades\":[]}"))
+      << text;
+  EXPECT_EQ(text.find(' '), std::string::npos);
+}
+
+TEST_F(ClassSnapshotTest, FormatOneGetsFreshAvatarSeeds) {
+  const std::string payload =
+      R"({"format":1,"class":{"id":4,"name":"6a","startYear":2019,"secondHalfStart":1580511600000,"createdAt":1567296000000},)"
+      R"("students":[{"id":1,"classId":4,"firstName":"A","lastName":"B","picture":null,"active":true,"deactivatedAt":null},)"
+      R"({"id":2,"classId":4,"firstName":"C","lastName":"D","picture":null,"active":true,"deactivatedAt":null}],)"
+      R"("subjects":[],"tracks":[],"exams":[],"gradeEntries":[],"termGrades":[]})";
+  ClassSnapshot snapshot = ClassSnapshot::decode(payload);
+  ASSERT_EQ(snapshot.students.size(), 2u);
+  for (const Student& student : snapshot.students) {
+    EXPECT_TRUE(std::regex_match(student.avatarSeed, std::regex("[0-9a-z]{6}")))
+        << student.avatarSeed;
+  }
+  EXPECT_EQ(snapshot.schoolClass.name, "6a");
+}
+
+TEST_F(ClassSnapshotTest, RejectsPayloadsItCannotRead) {
+  const std::string rest =
+      R"("class":{"id":4,"name":"6a","startYear":2019,"secondHalfStart":0,"createdAt":0},)"
+      R"("students":[],"subjects":[],"tracks":[],"exams":[],"gradeEntries":[],"termGrades":[]})";
+  try {
+    ClassSnapshot::decode(R"({"format":3,)" + rest);
+    FAIL() << "format 3 decoded";
+  } catch (const UnsupportedCheckpointFormat& e) {
+    EXPECT_STREQ(e.what(), "Unknown checkpoint format 3");
+  }
+  EXPECT_NO_THROW(ClassSnapshot::decode(R"({"format":2,)" + rest));
+
+  const std::vector<std::string> broken = {
+      "not json",
+      "[1,2]",
+      "{" + rest,                                  // no format
+      R"({"format":"2",)" + rest,                  // format not an integer
+      R"({"format":2,"class":{"id":4},"students":[],"subjects":[],"tracks":[],"exams":[],)"
+      R"("gradeEntries":[],"termGrades":[]})",     // class row lacks keys
+      R"({"format":2,"class":{"id":4,"name":"6a","startYear":2019,"secondHalfStart":0,)"
+      R"("createdAt":0},"students":[],"subjects":[],"exams":[],"gradeEntries":[],)"
+      R"("termGrades":[]})",                       // no tracks
+      R"({"format":2,"class":{"id":4,"name":"6a","startYear":2019,"secondHalfStart":0,)"
+      R"("createdAt":0},"students":{},"subjects":[],"tracks":[],"exams":[],)"
+      R"("gradeEntries":[],"termGrades":[]})",     // students not an array
+      R"({"format":2,"class":{"id":4,"name":"6a","startYear":2019,"secondHalfStart":0,)"
+      R"("createdAt":0},"students":[],"subjects":[],"tracks":[],"exams":[],)"
+      R"("gradeEntries":[{"examId":1,"studentId":2,"state":"lost","grade":null,)"
+      R"("tendency":0,"points":null}],"termGrades":[]})",  // unknown state
+  };
+  for (const std::string& text : broken) {
+    EXPECT_ANY_THROW(ClassSnapshot::decode(text)) << text;
+  }
+}
+
+TEST_F(ClassSnapshotTest, InsertIntoPutsTheRowsBackWithTheirIds) {
+  auto s = addSampleClass();
+  ClassSnapshot before = capture(*db, s.classId);
+  waitFor(db->write([&](WriteContext& c) { c.removeById<SchoolClass>(s.classId); }));
+  EXPECT_EQ(count("SELECT count(*) FROM grade_entries"), 0);
+
+  waitFor(db->write([&](WriteContext& c) { before.insertInto(c); }));
+  EXPECT_EQ(capture(*db, s.classId), before);
+
+  // A second insert collides with the rows now there and changes nothing.
+  EXPECT_THROW(waitFor(db->write([&](WriteContext& c) { before.insertInto(c); })), SqliteError);
+  EXPECT_EQ(count("SELECT count(*) FROM students"), 2);
+}
+
+// More ids than one statement may bind: the reads are split and still return every row.
+TEST_F(ClassSnapshotTest, CapturesClassesWithMoreExamsThanOneStatementBinds) {
+  auto s = addSampleClass();
+  waitFor(db->write([&](WriteContext& c) {
+    for (int i = 0; i < 1100; ++i) {
+      auto exam = c.insert(ExamPatch{.trackId = s.oral, .name = "T", .date = at(i)});
+      c.insert(GradeEntryPatch{.examId = exam,
+                               .studentId = s.anna,
+                               .state = domain::GradeState::graded,
+                               .grade = std::optional(1 + i % 6)});
+    }
+  }));
+  ClassSnapshot snapshot = capture(*db, s.classId);
+  EXPECT_EQ(snapshot.exams.size(), 1102u);
+  EXPECT_EQ(snapshot.gradeEntries.size(), 1103u);
+}
+
+}  // namespace
+}  // namespace vidaroradi::data::testing
