@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "data/async/main_loop.h"
+#include "data/backup/backup_service.h"
+#include "reliability/checks/backup_checks.h"
 #include "reliability/checks/check_support.h"
 #include "reliability/checks/crash_checks.h"
 #include "reliability/checks/disk_full.h"
@@ -84,10 +87,21 @@ int main(int argc, char** argv) {
          if (!small.path().empty()) reports.push_back(diskFullCheck(standardDiskFullCases(), small.path()));
          return reports;
        }},
-      {"canary", [] { return std::vector{encryptionCanaryCheck()}; }},
+      {"canary",
+       [] {
+         return std::vector{encryptionCanaryCheck([](const auto& database, const auto& paths) {
+           const auto file = paths.root / "canary.vidaroradi";
+           vidaroradi::waitFor(vidaroradi::data::BackupService().exportBackup(database, paths, file));
+           return std::vector<std::filesystem::path>{file};
+         })};
+       }},
       {"wrong-password", [&] { return std::vector{wrongPasswordCheck(runs(1000))}; }},
       {"damaged", [&] { return std::vector{damagedDatabaseCheck(runs(500), seed)}; }},
       {"hostile", [] { return std::vector{hostileDatabaseCheck()}; }},
+      {"backup-names", [] { return std::vector{craftedNamesCheck()}; }},
+      {"zip-bombs", [] { return std::vector{zipBombCheck(std::uint64_t{256} << 20, 65535)}; }},
+      {"backup-hostile", [] { return std::vector{hostileBackupCheck()}; }},
+      {"backup-round-trip", [] { return std::vector{backupRoundTripCheck()}; }},
       {"preferences", [] { return std::vector{corruptPreferencesCheck(std::size_t{100} << 20)}; }},
   };
 
