@@ -4,7 +4,7 @@
 # time-out.
 #   fuzz/run-fuzzers.sh <fuzz build dir> <seconds per fuzzer> [work dir]
 set -uo pipefail
-build=${1:?fuzz build directory}
+build=$(cd "${1:?fuzz build directory}" && pwd)
 seconds=${2:?seconds}
 here=$(cd "$(dirname "$0")" && pwd)
 work=${3:-$(mktemp -d)}

@@ -26,6 +26,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 echo "== fuzzers, ${seconds} s each (build-fuzz/)"
 [ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
   -DVIDARORADI_FUZZ=ON -DVIDARORADI_TESTS=OFF -DVIDARORADI_BENCH=OFF
+cmake --build build --target vidaroradi-core -j2 >/dev/null || exit 1
 cmake --build build-fuzz --target fuzzers -j2 >/dev/null || exit 1
 fuzz/run-fuzzers.sh build-fuzz "$seconds" || status=1
 exit $status
