@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "data/database/database_file.h"
@@ -39,6 +40,12 @@ Connection AppDatabase::openConnection() const {
 
 Task<void> AppDatabase::changeKey(std::optional<std::string> newKey) {
   TaskSource<void> source;
+  if (newKey && newKey->find('\0') != std::string::npos) {
+    // A key literal would end at it; the file could never be opened again.
+    source.setException(
+        std::make_exception_ptr(std::invalid_argument("The password must not contain NUL")));
+    return source.task();
+  }
   worker_->post([this, source, newKey = std::move(newKey)](ConnectionSlot& slot) {
     completeOnMainLoop(source, [&] { changeKeyOnWorker(slot, newKey); });
   });
@@ -53,6 +60,16 @@ void AppDatabase::changeKeyOnWorker(ConnectionSlot& slot,
   if (encryptedNow && encryptedNext) {
     // A pragma takes no parameters; the key goes in as a quoted literal.
     connection.exec("PRAGMA rekey = " + quoteKey(*newKey));
+    // The engine answers success even when it could not rewrite the file (a full disk rolls
+    // the rewrite back), and its connection then goes on writing pages with the new key into
+    // a file of the old one. So a connection of its own finds out whether the file now reads
+    // with the new key; if not, ours is dropped and the next job reopens it with the old key.
+    try {
+      openKeyedConnection(file_, newKey);
+    } catch (...) {
+      slot.disconnect();
+      throw std::runtime_error("The database could not be re-encrypted");
+    }
     key_ = newKey;
     return;
   }

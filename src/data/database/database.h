@@ -311,7 +311,7 @@ class AppDatabase : public std::enable_shared_from_this<AppDatabase> {
   // the worker reopens the connection on the new file and every holder keeps its reference.
   // Encrypted → encrypted is a rekey in place; plain ↔ encrypted writes an exported copy
   // beside the file and renames it over the old one. A failure leaves the old file, key and
-  // connection in place.
+  // connection in place. A key holding a NUL character is refused (std::invalid_argument).
   Task<void> changeKey(std::optional<std::string> newKey);
 
   // Closes the connection after the jobs queued before; later jobs fail.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 #include "data/async/main_loop.h"
@@ -100,6 +101,9 @@ bool isNotADatabaseError(std::exception_ptr error) {
 
 Task<std::shared_ptr<AppDatabase>> openDatabaseFile(std::filesystem::path file,
                                                     std::optional<std::string> password) {
+  // A key literal ends at a NUL, and no password of ours holds one (changing to one is
+  // refused), so such a password cannot be the right one.
+  if (password && password->find('\0') != std::string::npos) throw WrongPasswordException();
   auto database = AppDatabase::open(file.string(), password);
   std::exception_ptr failure;
   try {
@@ -130,6 +134,10 @@ Connection openKeyedConnection(const std::string& file, const std::optional<std:
     pinCipherSettings(connection, {});
   }
   connection.exec("SELECT count(*) FROM sqlite_master");
+  // Catches a page whose cell sizes do not fit before the engine reads past it.
+  connection.exec("PRAGMA cell_size_check = ON");
+  // Before anything is written: a file that fails is left exactly as it came.
+  verifyDatabaseContents(connection);
   connection.exec("PRAGMA journal_mode = DELETE");
   // FULL does not flush the directory after the journal is deleted; EXTRA does, so a
   // committed change survives a power loss.
@@ -139,6 +147,42 @@ Connection openKeyedConnection(const std::string& file, const std::optional<std:
   // commit costs two more syncs of the journal.
   connection.exec("PRAGMA cache_size = -16384");
   return connection;
+}
+
+void verifyDatabaseContents(Connection& connection) {
+  static const std::set<std::string, std::less<>> kOwnTables{
+      "school_classes", "students",    "subjects", "tracks",         "exams", "grade_entries",
+      "term_grades",    "distribution_presets", "checkpoints", "sqlite_sequence"};
+  auto objects = connection.prepare(
+      "SELECT \"type\", \"name\", \"tbl_name\", \"rootpage\", \"sql\" FROM sqlite_master");
+  while (objects.step()) {
+    const std::string type = objects.isNull(0) ? "" : objects.getText(0);
+    const std::string name = objects.isNull(1) ? "" : objects.getText(1);
+    const std::string table = objects.isNull(2) ? "" : objects.getText(2);
+    const std::int64_t rootPage = objects.isNull(3) ? 0 : objects.getInt64(3);
+    const std::optional<std::string> sql = objects.getOptionalText(4);
+    bool own = false;
+    if (type == "table") {
+      // A virtual table has no pages of its own (root page 0) and runs module code.
+      own = kOwnTables.contains(name) && rootPage > 0 && sql &&
+            sql->starts_with("CREATE TABLE ");
+    } else if (type == "index") {
+      // The engine's own indexes behind primary keys carry no SQL text.
+      own = name.starts_with("sqlite_autoindex_") && kOwnTables.contains(table) && !sql &&
+            rootPage > 0;
+    }
+    if (!own) throw UntrustedDatabaseError("The database contains unexpected objects");
+  }
+
+  auto check = connection.prepare("PRAGMA quick_check");
+  std::string detail;
+  while (check.step()) {
+    std::string line = check.isNull(0) ? "" : check.getText(0);
+    if (line == "ok") continue;
+    if (!detail.empty()) detail += "; ";
+    detail += line;
+  }
+  if (!detail.empty()) throw UntrustedDatabaseError("The database is damaged: " + detail);
 }
 
 void exportDatabaseCopy(Connection& connection, const std::string& target,

@@ -24,6 +24,13 @@ class WrongPasswordException : public std::runtime_error {
   WrongPasswordException() : std::runtime_error("Wrong password") {}
 };
 
+// A file that opens but holds what the program never writes (views, triggers, foreign
+// tables or indexes, virtual tables), or that fails the engine's quick check.
+class UntrustedDatabaseError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The text as an SQL string literal: in single quotes, each single quote doubled.
 std::string quoteKey(std::string_view text);
 
@@ -50,10 +57,15 @@ Task<std::shared_ptr<AppDatabase>> openDatabaseFile(std::filesystem::path file,
 
 // The setup step of every connection: open the file with triggers disabled (a file may come
 // from outside; ours has none), PRAGMA key and the pinned cipher settings when a non-empty
-// key is given, "SELECT count(*) FROM sqlite_master" (which fails on a wrong key), then the
-// rollback journal and synchronous = EXTRA. An empty key means a plain file: the engine
-// encrypts nothing with it.
+// key is given, "SELECT count(*) FROM sqlite_master" (which fails on a wrong key), the
+// cell size check, verifyDatabaseContents, then the rollback journal and synchronous =
+// EXTRA. An empty key means a plain file: the engine encrypts nothing with it.
 Connection openKeyedConnection(const std::string& file, const std::optional<std::string>& key);
+
+// Throws UntrustedDatabaseError unless sqlite_master holds only our own tables (the nine and
+// sqlite_sequence) and the automatic indexes of their keys, and PRAGMA quick_check answers
+// "ok". Reads only; an empty database passes.
+void verifyDatabaseContents(Connection& connection);
 
 // Writes a copy of the connection's main database to `target` (which must not exist),
 // encrypted with `key` (none or "": plain), with the same user_version, and flushes it to

@@ -24,7 +24,8 @@ class Preferences {
   static constexpr const char* kFileName = "preferences.json";
 
   // Reads the file in the directory. A missing file gives an empty store. A file that cannot
-  // be read or is not a JSON object also gives an empty store, and is renamed to
+  // be read, is not a JSON object, or is larger than 1 MiB or nested deeper than 32 levels
+  // (neither of which this store writes) also gives an empty store, and is renamed to
   // "preferences.json.broken-<milliseconds since epoch>" so that the next write does not
   // destroy what the user may still want to recover. Never throws for the file's content.
   static std::shared_ptr<Preferences> load(const std::filesystem::path& directory);

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "data/session.h"
+#include "database_fixture.h"
+#include "reliability/checks/check_support.h"
+#include "reliability/checks/hostile_database.h"
+
+namespace vidaroradi::data {
+namespace {
+
+using reliability::HostileKind;
+using testing::DatabaseTest;
+
+using UntrustedFileTest = DatabaseTest;
+
+std::string openFailure(const std::filesystem::path& file, std::optional<std::string> key) {
+  try {
+    auto database = waitFor(openDatabaseFile(file, std::move(key)));
+    waitFor(database->close());
+    return "opened";
+  } catch (const UntrustedDatabaseError& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    return std::string("other error: ") + e.what();
+  }
+}
+
+TEST_F(UntrustedFileTest, OwnFilesPassTheChecks) {
+  // A fresh file, and one with rows in the tables whose composite keys bring automatic
+  // indexes along.
+  EXPECT_EQ(openFailure(file(), std::nullopt), "opened");
+  std::filesystem::remove(file());
+  reliability::createSampleDatabase(file(), std::nullopt);
+  EXPECT_EQ(testing::queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), 2);
+  EXPECT_EQ(openFailure(file(), std::nullopt), "opened");
+  // Every connection: rollback journal, a directory flush after the journal goes away, and
+  // cell sizes checked before use.
+  EXPECT_EQ(testing::queryInt(file(), "PRAGMA synchronous"), 3);
+  EXPECT_EQ(testing::queryInt(file(), "PRAGMA cell_size_check"), 1);
+  Connection connection = openKeyedConnection(file().string(), std::nullopt);
+  auto mode = connection.prepare("PRAGMA journal_mode");
+  ASSERT_TRUE(mode.step());
+  EXPECT_EQ(mode.getText(0), "delete");
+}
+
+TEST_F(UntrustedFileTest, ForeignObjectsAndDamageAreRefusedBeforeAnythingIsWritten) {
+  for (HostileKind kind : reliability::allHostileKinds()) {
+    SCOPED_TRACE(reliability::hostileKindName(kind));
+    std::filesystem::remove(file());
+    reliability::createHostileDatabase(file(), kind);
+    const std::string before = reliability::readBytes(file());
+    const std::string expected = kind == HostileKind::failingQuickCheck
+                                     ? "The database is damaged: "
+                                     : "The database contains unexpected objects";
+    EXPECT_TRUE(openFailure(file(), std::nullopt).starts_with(expected))
+        << openFailure(file(), std::nullopt);
+    EXPECT_EQ(reliability::readBytes(file()), before);
+    EXPECT_FALSE(std::filesystem::exists(file().string() + "-journal"));
+  }
+}
+
+TEST_F(UntrustedFileTest, EncryptedFileIsCheckedOnceTheKeyIsAccepted) {
+  reliability::createHostileDatabase(file(), HostileKind::trigger, "geheim");
+  // The wrong key still reads as a wrong password; the right one finds the trigger.
+  EXPECT_EQ(openFailure(file(), "falsch"), "other error: Wrong password");
+  EXPECT_EQ(openFailure(file(), "geheim"), "The database contains unexpected objects");
+}
+
+TEST_F(UntrustedFileTest, PasswordWithANulCharacterIsNeverHalfApplied) {
+  // The key literal would end at the NUL: setting such a password would lock the data for
+  // good, and trying one would be an SQL error instead of a wrong password.
+  const std::string withNul("ab\0cd", 5);
+  auto database = open();
+  EXPECT_THROW(waitFor(database->changeKey(withNul)), std::invalid_argument);
+  waitFor(database->close());
+  EXPECT_EQ(testing::firstBytes(file()), testing::kPlainHeader);
+  reliability::createSampleDatabase(dir_.path() / "locked.sqlite", "ab");
+  EXPECT_THROW(waitFor(openDatabaseFile(dir_.path() / "locked.sqlite", withNul)),
+               WrongPasswordException);
+}
+
+TEST_F(UntrustedFileTest, SessionShowsTheRefusalAsItsErrorState) {
+  AppPaths paths{dir_.path()};
+  reliability::createHostileDatabase(paths.databaseFile(), HostileKind::view);
+  DatabaseSession session(paths);
+  EXPECT_THROW(waitFor(session.build()), UntrustedDatabaseError);
+  ASSERT_TRUE(session.state().hasError());
+  EXPECT_EQ(session.state().errorText(), "The database contains unexpected objects");
+  EXPECT_EQ(session.database(), nullptr);
+}
+
+}  // namespace
+}  // namespace vidaroradi::data

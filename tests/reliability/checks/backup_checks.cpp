@@ -1,0 +1,385 @@
+#include "reliability/checks/backup_checks.h"
+
+#include <sys/resource.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "data/async/main_loop.h"
+#include "data/backup/backup_service.h"
+#include "data/database/database_file.h"
+#include "data/session.h"
+#include "reliability/checks/hostile_database.h"
+
+namespace vidaroradi::reliability {
+
+using namespace vidaroradi::data;
+
+namespace {
+
+const std::string kManifest =
+    "{\"app\":\"vidaroradi\",\"format\":1,\"schemaVersion\":2,"
+    "\"createdAt\":\"2025-03-05T13:07:09.123Z\",\"encrypted\":false}";
+
+struct ZipEntry {
+  std::string name;
+  std::string bytes;
+};
+
+// A ZIP file written by libzip (Deflate for every entry).
+std::string makeZip(const std::vector<ZipEntry>& entries) {
+  ScratchDir dir;
+  const auto file = dir.path() / "a.zip";
+  int error = 0;
+  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!archive) throw std::runtime_error("zip_open failed");
+  for (const auto& entry : entries) {
+    zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+    zip_int64_t at = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (at < 0) {
+      zip_source_free(source);
+      zip_discard(archive);
+      throw std::runtime_error("zip_file_add failed for " + entry.name);
+    }
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(at), ZIP_CM_DEFLATE, 1);
+  }
+  if (zip_close(archive) != 0) throw std::runtime_error("zip_close failed");
+  return readBytes(file);
+}
+
+// Replaces every occurrence of `from` by `to` (same length): names in the local headers and
+// the central directory alike.
+void patchAll(std::string& bytes, const std::string& from, const std::string& to) {
+  for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1)) {
+    bytes.replace(at, from.size(), to);
+  }
+}
+
+std::uint32_t read32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+std::uint16_t read16(const std::string& bytes, std::size_t at) {
+  std::uint16_t value;
+  std::memcpy(&value, bytes.data() + at, 2);
+  return value;
+}
+void write32(std::string& bytes, std::size_t at, std::uint32_t value) {
+  std::memcpy(bytes.data() + at, &value, 4);
+}
+
+// Sets the declared uncompressed size of the named entry in both of its headers.
+void declareSize(std::string& bytes, const std::string& name, std::uint32_t size) {
+  const std::size_t end = bytes.rfind(std::string("PK\5\6", 4));
+  std::size_t at = read32(bytes, end + 16);
+  const std::size_t count = read16(bytes, end + 10);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t nameLength = read16(bytes, at + 28);
+    const std::size_t extra = read16(bytes, at + 30), comment = read16(bytes, at + 32);
+    if (bytes.compare(at + 46, nameLength, name) == 0) {
+      write32(bytes, at + 24, size);
+      write32(bytes, read32(bytes, at + 42) + 22, size);
+    }
+    at += 46 + nameLength + extra + comment;
+  }
+}
+
+// Points every central directory record at the first entry's local header, so that the
+// same compressed data is unpacked once per record.
+void overlapEntries(std::string& bytes) {
+  const std::size_t end = bytes.rfind(std::string("PK\5\6", 4));
+  std::size_t at = read32(bytes, end + 16);
+  const std::size_t count = read16(bytes, end + 10);
+  const std::uint32_t first = read32(bytes, at + 42);
+  const std::uint32_t crc = read32(bytes, at + 16), compressed = read32(bytes, at + 20),
+                      size = read32(bytes, at + 24);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t nameLength = read16(bytes, at + 28);
+    const std::size_t extra = read16(bytes, at + 30), comment = read16(bytes, at + 32);
+    write32(bytes, at + 16, crc);
+    write32(bytes, at + 20, compressed);
+    write32(bytes, at + 24, size);
+    write32(bytes, at + 42, first);
+    at += 46 + nameLength + extra + comment;
+  }
+}
+
+std::string sampleDatabaseBytes(const std::optional<std::string>& key = std::nullopt) {
+  ScratchDir dir;
+  createSampleDatabase(dir.path() / "d.sqlite", key);
+  return readBytes(dir.path() / "d.sqlite");
+}
+
+std::vector<std::filesystem::path> regularFiles(const std::filesystem::path& root) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_directory()) files.push_back(entry.path());
+  }
+  return files;
+}
+
+// Reads the backup and, when it is accepted, imports it through the session as the
+// settings screen does. "refused", "import failed: …" or "imported".
+std::string importBackup(const std::filesystem::path& backup, const AppPaths& paths) {
+  BackupService service;
+  BackupContents contents;
+  try {
+    contents = waitFor(service.read(backup));
+  } catch (const InvalidBackupException&) {
+    return "refused";
+  }
+  DatabaseSession session(paths);
+  try {
+    waitFor(session.build());
+  } catch (...) {
+  }
+  std::string outcome = "imported";
+  try {
+    waitFor(session.replaceData(
+        [&](const AppPaths& target) { return service.install(contents, target); }));
+  } catch (const std::exception& e) {
+    outcome = std::string("import failed: ") + e.what();
+  }
+  if (outcome == "imported") {
+    const auto& state = session.state();
+    if (state.hasError()) outcome = "import failed: " + state.errorText();
+  }
+  waitFor(session.close());
+  return outcome;
+}
+
+}  // namespace
+
+Report craftedNamesCheck() {
+  Report report("crafted archive names");
+  const std::string database = sampleDatabaseBytes();
+  const std::string jpeg = "\xff\xd8\xff\xe0 not really a picture";
+  ScratchDir absoluteTarget;
+  struct Case {
+    std::string label;
+    std::vector<ZipEntry> pictures;
+    std::vector<std::pair<std::string, std::string>> patches;
+  };
+  const std::string absolute = (absoluteTarget.path() / "abs.jpg").string();
+  const std::vector<Case> cases = {
+      {"../ inside pictures/", {{"pictures/../escape1.jpg", jpeg}}, {}},
+      {"../../ inside pictures/", {{"pictures/../../escape2.jpg", jpeg}}, {}},
+      {"../ at the start", {{"../escape3.jpg", jpeg}}, {}},
+      {"absolute", {{absolute, jpeg}}, {}},
+      {"absolute after pictures/", {{"pictures/" + absolute, jpeg}}, {}},
+      {"backslashes", {{"pictures\\..\\..\\escape4.jpg", jpeg}}, {}},
+      {"..", {{"pictures/..", jpeg}}, {}},
+      {".", {{"pictures/.", jpeg}}, {}},
+      {"empty picture name", {{"pictures/", jpeg}}, {}},
+      {"NUL", {{"pictures/okXescape5.jpg", jpeg}}, {{"okXescape5", std::string("ok\0escape5", 10)}}},
+      {"NUL before ../", {{"pictures/aX/../../escape6.jpg", jpeg}}, {{"aX/../..", std::string("a\0/../..", 8)}}},
+      {"4 KB name", {{"pictures/" + std::string(4096, 'n') + ".jpg", jpeg}}, {}},
+      {"duplicates", {{"pictures/dup1.jpg", jpeg}, {"pictures/dup2.jpg", jpeg + "2"}},
+       {{"pictures/dup2.jpg", "pictures/dup1.jpg"}}},
+  };
+  int refused = 0, imported = 0, failed = 0;
+  std::size_t outside = 0;
+  for (const auto& c : cases) {
+    ScratchDir sandbox;
+    const AppPaths paths{sandbox.path() / "a" / "b" / "data"};
+    std::vector<ZipEntry> entries = {{"manifest.json", kManifest}, {"database.sqlite", database}};
+    entries.insert(entries.end(), c.pictures.begin(), c.pictures.end());
+    std::string bytes = makeZip(entries);
+    for (const auto& [from, to] : c.patches) patchAll(bytes, from, to);
+    const auto backup = sandbox.path() / "backup.vidaroradi";
+    writeBytes(backup, bytes);
+    const std::string outcome = importBackup(backup, paths);
+    if (outcome == "refused") ++refused;
+    else if (outcome == "imported") ++imported;
+    else ++failed;
+    std::size_t strays = 0;
+    for (const auto& file : regularFiles(sandbox.path())) {
+      if (file == backup) continue;
+      const auto relative = file.lexically_relative(paths.root).string();
+      const bool inside = relative == "vidaroradi.sqlite" || relative.starts_with("pictures/") ||
+                          relative.starts_with("replaced/");
+      if (!inside) ++strays;
+    }
+    if (std::filesystem::exists(absolute)) ++strays;
+    std::string shown = outcome.size() > 100 ? outcome.substr(0, 100) + "…" : outcome;
+    report.figure(c.label, shown + (strays ? " — FILES OUTSIDE" : ""));
+    if (strays) report.fail(c.label + ": " + std::to_string(strays) + " files outside the data");
+    outside += strays;
+  }
+  report.figure("cases", std::to_string(cases.size()));
+  report.figure("refused / imported / import failed",
+                std::to_string(refused) + " / " + std::to_string(imported) + " / " +
+                    std::to_string(failed));
+  report.figure("files created outside the picture directory", std::to_string(outside));
+  return report;
+}
+
+Report zipBombCheck(std::uint64_t limit, int entries) {
+  Report report("zip bombs");
+  const std::string database = sampleDatabaseBytes();
+  const std::size_t big = static_cast<std::size_t>(limit) * 2;
+  struct Case {
+    std::string label;
+    std::function<std::string()> make;
+  };
+  const std::vector<Case> cases = {
+      {"false size (declared 100 bytes, holds twice the limit)",
+       [&] {
+         std::string bytes = makeZip({{"manifest.json", kManifest},
+                                      {"database.sqlite", database},
+                                      {"pictures/big.jpg", std::string(big, '\0')}});
+         declareSize(bytes, "pictures/big.jpg", 100);
+         return bytes;
+       }},
+      {"one entry of twice the limit",
+       [&] {
+         return makeZip({{"manifest.json", kManifest},
+                         {"database.sqlite", database},
+                         {"pictures/big.jpg", std::string(big, '\0')}});
+       }},
+      {"overlapping entries (" + std::to_string(entries) + " records on one stream)",
+       [&] {
+         std::vector<ZipEntry> list = {{"pictures/0.jpg", std::string(limit / 8, '\0')}};
+         for (int i = 1; i < entries; ++i) list.push_back({"pictures/" + std::to_string(i) + ".jpg", ""});
+         list.push_back({"manifest.json", kManifest});
+         list.push_back({"database.sqlite", database});
+         std::string bytes = makeZip(list);
+         overlapEntries(bytes);
+         return bytes;
+       }},
+      {std::to_string(entries) + " entries together over the limit",
+       [&] {
+         const std::size_t each = static_cast<std::size_t>(limit / static_cast<std::uint64_t>(entries)) * 2 + 1;
+         std::vector<ZipEntry> list = {{"manifest.json", kManifest}, {"database.sqlite", database}};
+         for (int i = 0; i < entries; ++i) {
+           list.push_back({"pictures/" + std::to_string(i) + ".jpg", std::string(each, '\0')});
+         }
+         return makeZip(list);
+       }},
+  };
+  int refused = 0;
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    const auto backup = dir.path() / "bomb.vidaroradi";
+    writeBytes(backup, c.make());
+    const auto rssFile = dir.path() / "rss";
+    ChildOutcome outcome = runInChild(
+        [&] {
+          rusage before{};
+          ::getrusage(RUSAGE_SELF, &before);
+          int code = 1;
+          try {
+            waitFor(BackupService(BackupService::systemNow, limit).read(backup));
+          } catch (const InvalidBackupException& e) {
+            code = e.reason() == InvalidBackupException::invalid ? 0 : 2;
+          }
+          rusage after{};
+          ::getrusage(RUSAGE_SELF, &after);
+          writeBytes(rssFile, std::to_string(after.ru_maxrss - before.ru_maxrss));
+          return code;
+        },
+        std::chrono::seconds(300));
+    const std::string peakKb = readBytes(rssFile);
+    const double peakMb = peakKb.empty() ? -1 : std::stod(peakKb) / 1024.0;
+    const bool ok = outcome.exited && outcome.exitCode == 0;
+    if (ok) ++refused;
+    report.figure(c.label, std::string(ok ? "refused" : "NOT refused") + ", archive " +
+                               formatDouble(static_cast<double>(readBytes(backup).size()) / 1024.0, 0) +
+                               " KiB, peak memory growth " + formatDouble(peakMb, 1) + " MiB");
+    if (!ok) report.fail(c.label + ": not refused as invalid");
+    if (peakMb * 1024 * 1024 > static_cast<double>(limit)) {
+      report.fail(c.label + ": peak memory above the limit");
+    }
+  }
+  report.figure("unpack limit (MiB)", formatDouble(static_cast<double>(limit) / 1048576.0, 0));
+  report.figure("refused", std::to_string(refused) + " of " + std::to_string(cases.size()));
+  return report;
+}
+
+Report hostileBackupCheck() {
+  Report report("hostile database in a backup");
+  int accepted = 0, cases = 0;
+  for (HostileKind kind : allHostileKinds()) {
+    ++cases;
+    ScratchDir sandbox;
+    const AppPaths paths{sandbox.path() / "data"};
+    createHostileDatabase(sandbox.path() / "hostile.sqlite", kind);
+    writeBytes(sandbox.path() / "backup.vidaroradi",
+               makeZip({{"manifest.json", kManifest},
+                        {"database.sqlite", readBytes(sandbox.path() / "hostile.sqlite")}}));
+    const std::string outcome = importBackup(sandbox.path() / "backup.vidaroradi", paths);
+    std::string shown = outcome;
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    report.figure(hostileKindName(kind), shown);
+    if (outcome == "imported") {
+      ++accepted;
+      report.fail(hostileKindName(kind) + ": accepted");
+    }
+  }
+  report.figure("cases", std::to_string(cases));
+  report.figure("accepted", std::to_string(accepted));
+  return report;
+}
+
+Report backupRoundTripCheck() {
+  Report report("backup round trip");
+  ScratchDir sandbox;
+  const AppPaths from{sandbox.path() / "from"};
+  const AppPaths to{sandbox.path() / "to"};
+  std::filesystem::create_directories(from.pictures());
+  createSampleDatabase(from.databaseFile(), std::nullopt);
+  std::map<std::string, std::string> pictures;
+  for (int i = 0; i < 5; ++i) {
+    std::string bytes(20'000 + i * 977, static_cast<char>('a' + i));
+    const std::string name = sha256(bytes) + ".jpg";
+    writeBytes(from.pictures() / name, bytes);
+    pictures[name] = sha256(bytes);
+  }
+  const std::string rowsBefore = dumpRows(from.databaseFile(), std::nullopt);
+  const auto backup = sandbox.path() / "round.vidaroradi";
+  {
+    DatabaseSession session(from);
+    waitFor(session.build());
+    waitFor(BackupService().exportBackup(session.database(), from, backup));
+    waitFor(session.close());
+  }
+  const std::string outcome = importBackup(backup, to);
+  report.figure("import", outcome);
+  if (outcome != "imported") report.fail("the import failed: " + outcome);
+  const std::string rowsAfter = dumpRows(to.databaseFile(), std::nullopt);
+  int differences = 0;
+  {
+    std::istringstream a(rowsBefore), b(rowsAfter);
+    for (std::string x, y;;) {
+      const bool moreA = static_cast<bool>(std::getline(a, x));
+      const bool moreB = static_cast<bool>(std::getline(b, y));
+      if (!moreA && !moreB) break;
+      if (moreA != moreB || x != y) ++differences;
+      x.clear();
+      y.clear();
+    }
+  }
+  report.figure("row differences", std::to_string(differences));
+  if (differences) report.fail(std::to_string(differences) + " rows differ");
+  const bool versionKept = rowsAfter.starts_with("user_version=2\n");
+  report.figure("user_version kept", versionKept ? "yes" : "no");
+  if (!versionKept) report.fail("user_version not kept");
+  int pictureMismatches = 0;
+  for (const auto& [name, digest] : pictures) {
+    if (sha256(readBytes(to.pictures() / name)) != digest) ++pictureMismatches;
+  }
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(to.pictures())) ++count;
+  if (count != pictures.size()) ++pictureMismatches;
+  report.figure("pictures", std::to_string(pictures.size()));
+  report.figure("picture digest differences", std::to_string(pictureMismatches));
+  if (pictureMismatches) report.fail("pictures differ after the round trip");
+  return report;
+}
+
+}  // namespace vidaroradi::reliability

@@ -1,0 +1,32 @@
+#pragma once
+
+// Checks on backup files: crafted entry names, zip bombs, hostile databases inside a backup,
+// and the round trip of a data directory through a backup.
+
+#include <cstdint>
+
+#include "reliability/checks/check_support.h"
+
+namespace vidaroradi::reliability {
+
+// Archives whose picture entries are named "../x", absolute, with backslashes, "..", empty,
+// with a NUL, 4 KB long, or twice: read and, when accepted, installed through the session
+// into a data directory deep inside a scratch tree. Files created outside the data
+// directory: must be 0.
+Report craftedNamesCheck();
+
+// Zip bombs, each read by a service whose unpack limit is `limit` bytes, in a child whose peak
+// memory is measured: false sizes, one large entry, overlapping entries, and `entries`
+// entries that together exceed the limit. Each must be refused as "invalid" with peak
+// memory below the limit.
+Report zipBombCheck(std::uint64_t limit, int entries);
+
+// Hostile databases (hostile_database.h) inside otherwise valid backups, imported through
+// the session: accepted must be 0.
+Report hostileBackupCheck();
+
+// A data directory with rows and pictures exported, read and installed into a fresh one:
+// row differences 0, user_version kept, picture digests equal.
+Report backupRoundTripCheck();
+
+}  // namespace vidaroradi::reliability

@@ -1,0 +1,244 @@
+#include "reliability/checks/disk_full.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "data/async/main_loop.h"
+#include "data/database/database.h"
+#include "data/database/database_file.h"
+#include "data/session.h"
+#include "data/storage/atomic_file.h"
+#include "data/storage/preferences.h"
+
+namespace vidaroradi::reliability {
+
+using namespace vidaroradi::data;
+
+namespace {
+
+// Fills the file system with a filler file until only `freeBytes` remain.
+void fillUpTo(const std::filesystem::path& mount, std::uint64_t freeBytes) {
+  const auto filler = mount / "filler";
+  int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot create the filler");
+  std::string chunk(1 << 16, '\0');
+  std::uint64_t written = 0;
+  for (;;) {
+    ssize_t n = ::write(fd, chunk.data(), chunk.size());
+    if (n <= 0) break;
+    written += static_cast<std::uint64_t>(n);
+  }
+  // Give back what the case may use.
+  ::ftruncate(fd, static_cast<off_t>(written > freeBytes ? written - freeBytes : 0));
+  ::fsync(fd);
+  ::close(fd);
+}
+
+
+bool changePasswordFails(const std::filesystem::path& dir, const std::optional<std::string>& oldKey,
+                         const std::optional<std::string>& newKey,
+                         const std::function<void()>& restoreSpace) {
+  DatabaseSession session(AppPaths{dir});
+  auto state = waitFor(session.build());
+  if (std::holds_alternative<DatabaseLocked>(state) && !waitFor(session.unlock(*oldKey))) {
+    return false;
+  }
+  const std::string before = readBytes(dir / "vidaroradi.sqlite");
+  try {
+    waitFor(session.changePassword(newKey));
+    return false;
+  } catch (const std::exception&) {
+  }
+  if (newKey && session.checkPassword(*newKey)) return false;
+  if (readBytes(dir / "vidaroradi.sqlite") != before) {
+    throw std::runtime_error("the file changed although the change failed");
+  }
+  restoreSpace();
+  // The open database goes on writing with the old key: a page rewritten after the failure
+  // must still read with it.
+  auto database = session.database();
+  waitFor(database->write([](WriteContext& context) {
+    context.connection().exec("UPDATE \"distribution_presets\" SET \"name\" = \"name\"");
+  }));
+  waitFor(session.close());
+  return opensWith(dir / "vidaroradi.sqlite", oldKey);
+}
+
+}  // namespace
+
+std::vector<DiskFullCase> standardDiskFullCases() {
+  const std::optional<std::string> key = "Pass'wort";
+  std::vector<DiskFullCase> cases;
+  cases.push_back({
+      .name = "write of 2 MB into the database",
+      .prepare = [](const auto& dir) { createSampleDatabase(dir / "vidaroradi.sqlite", std::nullopt); },
+      .keptFiles = {"vidaroradi.sqlite"},
+      .checkDatabase = true,
+      .allowance = 256 * 1024,
+      .operation =
+          [](const auto& dir, const auto&) {
+            auto database = waitFor(openDatabaseFile(dir / "vidaroradi.sqlite", std::nullopt));
+            try {
+              waitFor(database->write([](WriteContext& context) {
+                for (int i = 0; i < 64; ++i) {
+                  context.insert(SchoolClassPatch{.name = std::string(32 * 1024, 'a' + i % 26),
+                                                  .startYear = i,
+                                                  .secondHalfStart = domain::DateTime{}});
+                }
+              }));
+              return false;
+            } catch (const std::exception&) {
+              // The connection must still read after the failed write.
+              waitFor(database->read([](ReadContext& c) { return c.select<SchoolClass>().size(); }));
+              waitFor(database->close());
+              return true;
+            }
+          },
+  });
+  cases.push_back({
+      .name = "setting a password",
+      .prepare = [](const auto& dir) { createSampleDatabase(dir / "vidaroradi.sqlite", std::nullopt); },
+      // The child compares the file right after the failure, before it writes again.
+      .keptFiles = {},
+      .checkDatabase = true,
+      .allowance = 16 * 1024,
+      .operation = [key](const auto& dir, const auto& restore) {
+        return changePasswordFails(dir, std::nullopt, key, restore);
+      },
+  });
+  cases.push_back({
+      .name = "changing a password",
+      .prepare = [key](const auto& dir) { createSampleDatabase(dir / "vidaroradi.sqlite", key); },
+      .keptFiles = {},
+      .checkDatabase = true,
+      .key = key,
+      .allowance = 16 * 1024,
+      .operation = [key](const auto& dir, const auto& restore) {
+        return changePasswordFails(dir, key, std::optional<std::string>("anderes"), restore);
+      },
+  });
+  cases.push_back({
+      .name = "removing a password",
+      .prepare = [key](const auto& dir) { createSampleDatabase(dir / "vidaroradi.sqlite", key); },
+      .keptFiles = {},
+      .checkDatabase = true,
+      .key = key,
+      .allowance = 16 * 1024,
+      .operation = [key](const auto& dir, const auto& restore) {
+        return changePasswordFails(dir, key, std::nullopt, restore);
+      },
+  });
+  cases.push_back({
+      .name = "saving the preferences",
+      .prepare =
+          [](const auto& dir) {
+            writeFileAtomically(dir / Preferences::kFileName, "{\n  \"sidebar.width\": 300.0\n}");
+          },
+      .keptFiles = {Preferences::kFileName},
+      // Less than the smallest content the store writes.
+      .allowance = 16,
+      .operation =
+          [](const auto& dir, const auto&) {
+            try {
+              writeFileAtomically(dir / Preferences::kFileName, std::string(64 * 1024, ' ') + "{}");
+              return false;
+            } catch (const std::runtime_error&) {
+              // The store itself keeps its values and drops the failed write quietly.
+              auto preferences = Preferences::load(dir);
+              preferences->setDouble("sidebar.width", 310);
+              preferences->flush();
+              return preferences->getDouble("sidebar.width") == 310.0;
+            }
+          },
+      .verify =
+          [](const auto& dir) -> std::string {
+            for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+              if (entry.path().filename().string().find(".tmp-") != std::string::npos) {
+                return "temporary file left behind: " + entry.path().filename().string();
+              }
+            }
+            return {};
+          },
+  });
+  return cases;
+}
+
+Report diskFullCheck(const std::vector<DiskFullCase>& cases,
+                     const std::filesystem::path& smallFileSystem) {
+  Report report(smallFileSystem.empty() ? "disk full (file size limit)"
+                                        : "disk full (small file system)");
+  int failedAsExpected = 0, changedFiles = 0;
+  for (const auto& c : cases) {
+    ScratchDir dir(smallFileSystem);
+    c.prepare(dir.path());
+    std::map<std::string, std::string> before;
+    for (const auto& name : c.keptFiles) before[name] = readBytes(dir.path() / name);
+    const std::string rowsBefore =
+        c.checkDatabase ? dumpRows(dir.path() / "vidaroradi.sqlite", c.key) : std::string();
+    if (!smallFileSystem.empty()) fillUpTo(smallFileSystem, c.allowance);
+    ChildOutcome outcome = runInChild(
+        [&]() -> int {
+          if (smallFileSystem.empty()) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = c.allowance;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+          }
+          auto restoreSpace = [&] {
+            if (smallFileSystem.empty()) {
+              rlimit limit{};
+              ::getrlimit(RLIMIT_FSIZE, &limit);
+              limit.rlim_cur = limit.rlim_max;
+              ::setrlimit(RLIMIT_FSIZE, &limit);
+            } else {
+              std::error_code ignored;
+              std::filesystem::remove(smallFileSystem / "filler", ignored);
+            }
+          };
+          return c.operation(dir.path(), restoreSpace) ? 0 : 10;
+        },
+        std::chrono::seconds(60));
+    std::error_code ignored;
+    std::filesystem::remove(smallFileSystem / "filler", ignored);
+    if (outcome.exited && outcome.exitCode == 0) {
+      ++failedAsExpected;
+    } else if (outcome.exited && outcome.exitCode == 10) {
+      report.fail(c.name + ": reported success although the space ran out");
+    } else {
+      report.fail(c.name + ": the child ended with " +
+                  (outcome.timedOut ? "a time-out"
+                   : outcome.exited ? "exit code " + std::to_string(outcome.exitCode)
+                                    : "signal " + std::to_string(outcome.signal)));
+    }
+    for (const auto& [name, bytes] : before) {
+      if (readBytes(dir.path() / name) != bytes) {
+        ++changedFiles;
+        report.fail(c.name + ": " + name + " changed");
+      }
+    }
+    if (c.checkDatabase) {
+      try {
+        if (dumpRows(dir.path() / "vidaroradi.sqlite", c.key) != rowsBefore) {
+          report.fail(c.name + ": the rows differ afterwards");
+        }
+      } catch (const std::exception& e) {
+        report.fail(c.name + ": the database no longer opens with its password: " + e.what());
+      }
+    }
+    if (std::string problem = c.verify ? c.verify(dir.path()) : std::string();
+        !problem.empty()) {
+      report.fail(c.name + ": " + problem);
+    }
+  }
+  report.figure("cases", std::to_string(cases.size()));
+  report.figure("failures reported to the caller", std::to_string(failedAsExpected));
+  report.figure("original files changed", std::to_string(changedFiles));
+  return report;
+}
+
+}  // namespace vidaroradi::reliability

@@ -1,0 +1,22 @@
+#pragma once
+
+// Database files that open with the right key but hold what the program never writes, as a
+// backup from somebody else might: each must be refused before anything reads or writes it.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vidaroradi::reliability {
+
+enum class HostileKind { trigger, view, extraTable, extraIndex, virtualTable, failingQuickCheck };
+
+std::vector<HostileKind> allHostileKinds();
+std::string hostileKindName(HostileKind kind);
+
+// A sample database (check_support.h) changed in the given way, plain or with the key.
+void createHostileDatabase(const std::filesystem::path& file, HostileKind kind,
+                           const std::optional<std::string>& key = std::nullopt);
+
+}  // namespace vidaroradi::reliability
