@@ -119,14 +119,18 @@ TEST_F(GradingKeyPanel, PresetsApplyAndTheKeyIsSavedAsPreset) {
   auto presets = h.services().read(app::services::presetRepository);
   waitFor(presets->create("Streng", {0.95, 0.85, 0.7, 0.55, 0.4}));
   ASSERT_TRUE(waitUntil([] { return isShown("Vorlage anwenden"); }));
-  // The drop-down's menu lives in its own window; its items carry the presets' names.
+  // The drop-down's menu lives in its own window; its items carry the presets' names. The new
+  // preset arrives with the next emission of the preset list, so wait for its item.
   Gtk::MenuItem* strict = nullptr;
-  auto& button = dynamic_cast<Gtk::MenuButton&>(get("Vorlage anwenden"));
-  for (auto* child : button.get_popup()->get_children()) {
-    auto* item = dynamic_cast<Gtk::MenuItem*>(child);
-    if (item && item->get_label() == "Streng") strict = item;
-  }
-  ASSERT_NE(strict, nullptr);
+  ASSERT_TRUE(waitUntil([&] {
+    auto& button = dynamic_cast<Gtk::MenuButton&>(get("Vorlage anwenden"));
+    if (!button.get_popup()) return false;
+    for (auto* child : button.get_popup()->get_children()) {
+      auto* item = dynamic_cast<Gtk::MenuItem*>(child);
+      if (item && item->get_label() == "Streng") strict = item;
+    }
+    return strict != nullptr;
+  }));
   strict->activate();
   ASSERT_TRUE(waitUntil([&] {
     return storedExam(h, fixture_)->bounds == data::Bounds{0.95, 0.85, 0.7, 0.55, 0.4};
