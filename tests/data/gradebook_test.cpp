@@ -113,7 +113,7 @@ TEST(GradebookParticipation, LeaversTakePartInExamsRecordedBeforeOrWithAnEntry) 
   s.exams = {exam(100, 10, 9'000, 4'999), exam(101, 10, 100, 5'000), exam(102, 10, 100, 6'000)};
   s.gradeEntries = {graded(102, 2, 3)};
   Gradebook book(s);
-  const Student& leaver = *book.student(2);
+  const Student leaver = *book.student(2);  // a copy: the optional is a temporary
   EXPECT_TRUE(book.participates(leaver, *book.exam(100)));
   EXPECT_FALSE(book.participates(leaver, *book.exam(101)));
   EXPECT_TRUE(book.participates(leaver, *book.exam(102)));
