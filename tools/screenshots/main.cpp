@@ -1,12 +1,17 @@
-// Renders the main screens into PNG files for a person to look at:
+// Renders the main screens and two report pages into PNG files for a person to look at:
 //   build/tools/screenshots <folder>
 // Run under an X server (xvfb-run -a). Each picture is taken from the real application in a
 // 1280 × 720 window over a small data set made through the repositories in a temporary
-// data directory.
+// data directory (see shot_data.h); the report pages are built by the report builder and
+// rasterised with poppler.
 
+#include <cairo.h>
 #include <glib.h>
 #include <gtk/gtk.h>
+#include <gtkmm/notebook.h>
+#include <gtkmm/progressbar.h>
 #include <gtkmm/window.h>
+#include <poppler.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,16 +23,22 @@
 
 #include "app/app_services.h"
 #include "app/application.h"
+#include "app/average_format.h"
 #include "app/data_services.h"
 #include "app/router/routes.h"
 #include "app/sidebar_layout.h"
 #include "data/async/main_loop.h"
 #include "data/checkpoints/checkpoint_service.h"
 #include "data/checkpoints/class_writer.h"
-#include "data/repositories/class_repository.h"
+#include "data/install_paths.h"
 #include "data/session.h"
 #include "features/classes/class_dialog.h"
-#include "features/classes/class_flows.h"
+#include "features/classes/overview_tab.h"
+#include "features/exams/exam_screen.h"
+#include "features/reports/report_builder.h"
+#include "l10n/app_localizations.h"
+#include "shot_data.h"
+#include "ui/support/tree.h"
 
 namespace fs = std::filesystem;
 using namespace vidaroradi;
@@ -69,26 +80,68 @@ void capture(const fs::path& file) {
   std::cout << file.string() << "\n";
 }
 
+// Content is shown once no page shows its loading bar any more and the page's own condition
+// holds.
+void waitForContent(Gtk::Widget& root, const std::string& what,
+                    const std::function<bool()>& ready = [] { return true; }) {
+  const bool shown = waitUntil([&] {
+    for (auto* bar : testing::ui::descendantsOf<Gtk::ProgressBar>(root)) {
+      if (bar->get_mapped()) return false;
+    }
+    return ready();
+  });
+  if (!shown) throw std::runtime_error("The " + what + " did not show its content");
+}
+
+void go(app::ServiceContainer& services, const std::string& path) {
+  services.read(app::services::router)->go(path);
+  pump(std::chrono::milliseconds(200));
+}
+
+// Page 1 of the PDF at 1.5 times its size (108 dpi) on white.
+void renderFirstPage(const features::PdfBytes& pdf, const fs::path& file) {
+  GBytes* bytes = g_bytes_new(pdf.data(), pdf.size());
+  GError* error = nullptr;
+  PopplerDocument* document = poppler_document_new_from_bytes(bytes, nullptr, &error);
+  g_bytes_unref(bytes);
+  if (!document) {
+    std::string message = error ? error->message : "unreadable PDF";
+    if (error) g_error_free(error);
+    throw std::runtime_error(message);
+  }
+  PopplerPage* page = poppler_document_get_page(document, 0);
+  if (!page) {
+    g_object_unref(document);
+    throw std::runtime_error("The report has no page");
+  }
+  double width = 0;
+  double height = 0;
+  poppler_page_get_size(page, &width, &height);
+  constexpr double scale = 1.5;
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width * scale),
+                                 static_cast<int>(height * scale));
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_scale(cr, scale, scale);
+  poppler_page_render_for_printing(page, cr);
+  cairo_destroy(cr);
+  const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
+  cairo_surface_destroy(surface);
+  g_object_unref(page);
+  g_object_unref(document);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error(std::string("Cannot write ") + file.string() + ": " +
+                             cairo_status_to_string(status));
+  }
+  std::cout << file.string() << "\n";
+}
+
 fs::path makeTempHome() {
   std::string pattern = (fs::temp_directory_path() / "vidaroradi-shots-XXXXXX").string();
   if (!g_mkdtemp(pattern.data())) throw std::runtime_error("Cannot create a temporary directory");
   return pattern;
-}
-
-// Three classes in two school years.
-std::int64_t fillDemoData(const fs::path& dataDir) {
-  data::DatabaseSession session(data::AppPaths{dataDir});
-  waitFor(session.build());
-  auto database = session.database();
-  data::CheckpointService checkpoints(*database);
-  data::ClassWriter writer(*database, checkpoints);
-  data::ClassRepository classes(*database, writer, checkpoints);
-  const int year = features::ClassDialog::defaultStartYear(data::CheckpointService::systemNow());
-  const auto first = waitFor(classes.create("7b", year));
-  waitFor(classes.create("8a", year));
-  waitFor(classes.create("10c", year - 1));
-  waitFor(session.close());
-  return first;
 }
 
 void encryptedData(const fs::path& dataDir) {
@@ -139,7 +192,10 @@ int main(int argc, char** argv) {
   try {
     const fs::path dataDir = home / data::AppPaths::applicationId;
     fs::create_directories(dataDir);
-    const auto classId = fillDemoData(dataDir);
+    const int year =
+        features::ClassDialog::defaultStartYear(data::CheckpointService::systemNow());
+    const auto ids = tools::fillShotData(dataDir, year);
+    const auto classId = ids.classId;
     {
       auto running = start(home);
       auto& services = running->app->services();
@@ -170,6 +226,65 @@ int main(int argc, char** argv) {
       pump(std::chrono::milliseconds(300));
       capture(out / "collapsed-sidebar.png");
       services.notifier(app::services::sidebarLayout).toggleCollapsed();
+      pump(std::chrono::milliseconds(300));
+
+      Gtk::Widget& root = *running->window;
+      const auto gradebookLoaded = [&] {
+        return services.read(app::services::gradebook(classId)).isData();
+      };
+
+      // The overview tab with the half-year chosen.
+      go(services, app::Routes::schoolClass(classId));
+      auto notebooks = testing::ui::descendantsOf<Gtk::Notebook>(root);
+      if (notebooks.size() != 1) throw std::runtime_error("The class screen has no tabs");
+      notebooks[0]->set_current_page(2);
+      pump(std::chrono::milliseconds(100));
+      auto overviews = testing::ui::descendantsOf<features::OverviewTab>(root);
+      if (overviews.size() != 1) throw std::runtime_error("The overview tab is missing");
+      overviews[0]->chooseTerm(domain::Term::midterm);
+      waitForContent(root, "class overview", [&] {
+        return !testing::ui::descendantsOf<features::OverviewGradeCell>(root).empty();
+      });
+      capture(out / "class-overview.png");
+
+      go(services, app::Routes::student(classId, ids.studentId));
+      waitForContent(root, "student screen", gradebookLoaded);
+      capture(out / "student-screen.png");
+
+      go(services, app::Routes::subject(classId, ids.subjectId));
+      waitForContent(root, "subject screen", gradebookLoaded);
+      capture(out / "subject-screen.png");
+
+      go(services, app::Routes::exam(classId, ids.examId));
+      waitForContent(root, "exam screen", [&] {
+        auto screens = testing::ui::descendantsOf<features::ExamScreen>(root);
+        return screens.size() == 1 && screens[0]->view() != nullptr;
+      });
+      capture(out / "exam-screen.png");
+
+      // The reports, from the gradebook the exam screen follows.
+      const auto& loadedBook = services.read(app::services::gradebook(classId));
+      if (!loadedBook.isData() || !*loadedBook.value()) {
+        throw std::runtime_error("The gradebook did not load");
+      }
+      const data::GradebookRef gradebook = *loadedBook.value();
+      const features::ReportBuilder reports(
+          gradebook, features::ReportFonts::inDirectory(data::assetsDirectory()),
+          l10n::lookupAppLocalizations("de"), services.read(app::services::averageDecimals));
+      renderFirstPage(reports.render(reports.classOverviewDocument(domain::Term::midterm)),
+                      out / "report-class-overview.png");
+      const auto student = gradebook->student(ids.studentId);
+      if (!student) throw std::runtime_error("The student is missing");
+      renderFirstPage(reports.render(reports.studentReportDocument(*student)),
+                      out / "report-student.png");
+
+      go(services, app::Routes::checkpoints(classId));
+      waitForContent(root, "checkpoints screen");
+      capture(out / "checkpoints-screen.png");
+
+      go(services, app::Routes::settings);
+      waitForContent(root, "settings screen");
+      capture(out / "settings-screen.png");
     }
 
     const fs::path lockedDir = lockedHome / data::AppPaths::applicationId;
