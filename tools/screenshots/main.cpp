@@ -8,8 +8,10 @@
 #include <cairo.h>
 #include <glib.h>
 #include <gtk/gtk.h>
+#include <gtkmm/main.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/progressbar.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
 #include <poppler.h>
 
@@ -35,6 +37,7 @@
 #include "features/classes/class_dialog.h"
 #include "features/classes/overview_tab.h"
 #include "features/exams/exam_screen.h"
+#include "features/exams/stats_panel.h"
 #include "features/reports/report_builder.h"
 #include "l10n/app_localizations.h"
 #include "shot_data.h"
@@ -185,6 +188,7 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   fs::create_directories(out);
   gtk_init(&argc, &argv);
+  Gtk::Main::init_gtkmm_internals();  // before the first gtkmm widget
 
   const fs::path home = makeTempHome();
   const fs::path lockedHome = makeTempHome();
@@ -261,6 +265,15 @@ int main(int argc, char** argv) {
         return screens.size() == 1 && screens[0]->view() != nullptr;
       });
       capture(out / "exam-screen.png");
+      // The statistics below the grading key: the right column scrolled to its end.
+      {
+        auto* view = testing::ui::descendantsOf<features::ExamScreen>(root)[0]->view();
+        auto* column = testing::ui::ancestorOf<Gtk::ScrolledWindow>(view->statsPanel());
+        if (!column) throw std::runtime_error("The statistics do not scroll");
+        auto adjustment = column->get_vadjustment();
+        adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
+        capture(out / "exam-statistics.png");
+      }
 
       // The reports, from the gradebook the exam screen follows.
       const auto& loadedBook = services.read(app::services::gradebook(classId));

@@ -1,5 +1,7 @@
 #include "shot_data.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -29,8 +31,6 @@ namespace {
 using domain::DateTime;
 using domain::Grade;
 using domain::Tendency;
-
-constexpr std::int64_t kDay = 86'400'000'000;
 
 // The program's "now" while filling; read by the repositories and, on the database worker,
 // by the checkpoint service.
@@ -106,6 +106,17 @@ double pointsFor(double grade, double total) {
   return std::round(share * total * 2) / 2;
 }
 
+// The local wall-clock time `hour`:`minute` on the day `days` before `now`, so that the
+// runs (and their checkpoints) fall on plausible times of a teacher's day.
+DateTime daysBefore(DateTime now, int days, int hour, int minute) {
+  GDateTime* local = g_date_time_new_from_unix_local(now.seconds() - std::int64_t{days} * 86'400);
+  const int year = g_date_time_get_year(local);
+  const int month = g_date_time_get_month(local);
+  const int day = g_date_time_get_day_of_month(local);
+  g_date_time_unref(local);
+  return l10n::localDateTime(year, month, day, hour, minute);
+}
+
 class Filler {
  public:
   Filler(data::AppDatabase& database, int year) : database_(database), year_(year) {}
@@ -113,7 +124,7 @@ class Filler {
   ShotIds run() {
     const DateTime now = data::CheckpointService::systemNow();
     // First run, two months ago: the classes, the students, the subjects and a preset.
-    clock_.set(DateTime{now.microseconds - 60 * kDay});
+    clock_.set(daysBefore(now, 60, 16, 20));
     {
       Run run(database_, clock_);
       ids_.classId = waitFor(run.classes.create("7b", year_));
@@ -138,7 +149,7 @@ class Filler {
       waitFor(run.classes.create("10c", year_ - 1));
     }
     // The autumn's exams, entered in three later runs.
-    clock_.set(DateTime{now.microseconds - 45 * kDay});
+    clock_.set(daysBefore(now, 45, 15, 10));
     {
       Run run(database_, clock_);
       pointsExam(run, maths_.tracks[0], "1", date(9, 25), 40, {});
@@ -147,7 +158,7 @@ class Filler {
       pointsExam(run, english_.tracks[0], "1", date(10, 16), 30, {});
       directExam(run, biology_.tracks[0], "Abfrage 1", date(10, 21), {});
     }
-    clock_.set(DateTime{now.microseconds - 20 * kDay});
+    clock_.set(daysBefore(now, 20, 19, 35));
     {
       Run run(database_, clock_);
       directExam(run, english_.tracks[1], "Vokabeltest", date(11, 6), {});
@@ -155,7 +166,7 @@ class Filler {
       directExam(run, german_.tracks[1], "Referat", date(11, 20), {});
       directExam(run, german_.tracks[0], "2", date(12, 1), {.absent = 4});
     }
-    clock_.set(DateTime{now.microseconds - 8 * kDay});
+    clock_.set(daysBefore(now, 8, 17, 5));
     {
       Run run(database_, clock_);
       directExam(run, maths_.tracks[1], "Abfrage 2", date(12, 3), {});
@@ -170,13 +181,13 @@ class Filler {
       waitFor(run.exams.setTermGrade(ids_.classId, ids_.studentId, maths_.id,
                                      domain::Term::midterm, 3));
     }
-    clock_.set(DateTime{now.microseconds - 5 * kDay});
+    clock_.set(daysBefore(now, 5, 7, 40));
     {
       Run run(database_, clock_);
       waitFor(run.checkpointList.createManual(ids_.classId, "Zeugnis"));
     }
     // Yesterday: the newest maths test, being marked.
-    clock_.set(DateTime{now.microseconds - 1 * kDay});
+    clock_.set(daysBefore(now, 1, 20, 15));
     {
       Run run(database_, clock_);
       ids_.examId = pointsExam(run, maths_.tracks[0], "3", date(12, 9), 50,
