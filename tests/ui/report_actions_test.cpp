@@ -11,6 +11,7 @@
 
 #include "app/app_services.h"
 #include "app/router/routes.h"
+#include "app/views/toaster.h"
 #include "features/reports/pdf_reader.h"
 #include "support/temp_dir.h"
 #include "ui/class_data.h"
