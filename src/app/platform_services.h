@@ -12,14 +12,23 @@
 
 namespace vidaroradi::app {
 
+// A labelled group of file extensions ("PDF-Dokument": "pdf") that a chooser offers.
+struct FileType {
+  std::string label;
+  std::vector<std::string> extensions;  // without the dot
+  bool operator==(const FileType&) const = default;
+};
+
 class FileChooser {
  public:
   virtual ~FileChooser() = default;
   // One existing file of the labelled group of extensions ("png", "jpg"), or none.
   virtual Task<std::optional<std::string>> openFile(std::string groupLabel,
                                                     std::vector<std::string> extensions) = 0;
-  // A path to save to, with the suggested file name preset, or none.
-  virtual Task<std::optional<std::string>> saveFile(std::string suggestedName) = 0;
+  // A path to save to, with the suggested file name preset, or none. With a file type the
+  // chooser shows only files of that type.
+  virtual Task<std::optional<std::string>> saveFile(std::string suggestedName,
+                                                    std::optional<FileType> fileType) = 0;
 };
 
 class Printing {

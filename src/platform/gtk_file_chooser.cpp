@@ -29,6 +29,16 @@ Task<std::optional<std::string>> runChooser(GtkFileChooserNative* chooser) {
   return source.task();
 }
 
+void addFilter(GtkFileChooserNative* chooser, const std::string& label,
+               const std::vector<std::string>& extensions) {
+  GtkFileFilter* filter = gtk_file_filter_new();
+  gtk_file_filter_set_name(filter, label.c_str());
+  for (const auto& extension : extensions) {
+    gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
+  }
+  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
+}
+
 GtkWindow* activeWindow() {
   GList* windows = gtk_window_list_toplevels();
   GtkWindow* found = nullptr;
@@ -45,20 +55,17 @@ Task<std::optional<std::string>> NativeFileChooser::openFile(std::string groupLa
                                                           std::vector<std::string> extensions) {
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
       nullptr, activeWindow(), GTK_FILE_CHOOSER_ACTION_OPEN, "Öffnen", "Abbrechen");
-  GtkFileFilter* filter = gtk_file_filter_new();
-  gtk_file_filter_set_name(filter, groupLabel.c_str());
-  for (const auto& extension : extensions) {
-    gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
-  }
-  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
+  addFilter(chooser, groupLabel, extensions);
   return runChooser(chooser);
 }
 
-Task<std::optional<std::string>> NativeFileChooser::saveFile(std::string suggestedName) {
+Task<std::optional<std::string>> NativeFileChooser::saveFile(std::string suggestedName,
+                                                          std::optional<app::FileType> fileType) {
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
       nullptr, activeWindow(), GTK_FILE_CHOOSER_ACTION_SAVE, "Speichern", "Abbrechen");
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
   gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggestedName.c_str());
+  if (fileType) addFilter(chooser, fileType->label, fileType->extensions);
   return runChooser(chooser);
 }
 

@@ -9,7 +9,8 @@ class NativeFileChooser : public app::FileChooser {
  public:
   Task<std::optional<std::string>> openFile(std::string groupLabel,
                                             std::vector<std::string> extensions) override;
-  Task<std::optional<std::string>> saveFile(std::string suggestedName) override;
+  Task<std::optional<std::string>> saveFile(std::string suggestedName,
+                                            std::optional<app::FileType> fileType) override;
 };
 
 }  // namespace vidaroradi::platform

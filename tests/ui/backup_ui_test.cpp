@@ -67,12 +67,14 @@ TEST(BackupUi, ExportChangeImportBringsTheOldStateBack) {
   createClass(harness, "7b");
   openSettings(harness);
 
-  // A name without the extension gets it; the suggestion is dated.
+  // A name without the extension gets it; the suggestion is dated; only backups are offered.
   exportTo(harness, files.path() / "sicherung");
   ASSERT_EQ(harness.fileChooser().saveRequests.size(), 1u);
-  EXPECT_TRUE(std::regex_match(harness.fileChooser().saveRequests.front(),
+  const auto& request = harness.fileChooser().saveRequests.front();
+  EXPECT_TRUE(std::regex_match(request.suggestedName,
                                std::regex(R"(Vidaroradi-\d{4}-\d{2}-\d{2}\.vidaroradi)")))
-      << harness.fileChooser().saveRequests.front();
+      << request.suggestedName;
+  EXPECT_EQ(request.fileType, (app::FileType{"Vidaroradi-Sicherung", {"vidaroradi"}}));
   const fs::path backup = files.path() / "sicherung.vidaroradi";
   ASSERT_TRUE(fs::exists(backup));
   EXPECT_FALSE(fs::exists(files.path() / "sicherung"));

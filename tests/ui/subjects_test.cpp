@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <glibmm/datetime.h>
 #include <gtkmm/button.h>
 #include <gtkmm/notebook.h>
 
 #include "app/app_services.h"
 #include "app/router/routes.h"
+#include "features/exams/exam_dialog.h"
 #include "features/subjects/subject_screen.h"
 #include "features/subjects/subjects_tab.h"
 #include "features/subjects/track_dialog.h"
@@ -241,18 +243,29 @@ TEST(SubjectScreen, ListsExamsPerTrackAndCreatesAnExamThatOpens) {
   EXPECT_TRUE(isShown("0 von 2 benotet"));
   EXPECT_EQ(findAll("Punkte").size(), 1u);  // only the exam graded by points
 
-  // A new exam: the proposed name, then its screen opens.
+  // A new exam: the exam dialog with the proposed name and today's date; the exam is
+  // created as entered and its screen opens.
   clickIn(cardOf("Schriftlich"), "Neue Prüfung");
   ASSERT_TRUE(waitUntil([&] { return openDialogs(harness.window()).size() == 1; }));
-  auto entries = descendantsOf<Gtk::Entry>(*openDialogs(harness.window())[0]);
+  auto* dialog = dynamic_cast<features::ExamDialog*>(openDialogs(harness.window())[0]);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->get_title(), "Neue Prüfung");
+  auto entries = descendantsOf<Gtk::Entry>(*dialog);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0]->get_text(), "3");
+  const auto now = Glib::DateTime::create_now_local();
+  const auto today = day(now.get_year(), now.get_month(), now.get_day_of_month());
+  EXPECT_EQ(dialog->chosenDate(), today);
+  typeText("Name", " KA 3 ");
+  dialog->pickDate(day(2024, 12, 3));
   clickInDialog(harness, "Anlegen");
   ASSERT_TRUE(waitUntil([&] { return location(harness).find("/exams/") != std::string::npos; }));
+  ASSERT_TRUE(waitUntil([] { return isShown("Mathe · Schriftlich · 03.12.2024"); }));
+  EXPECT_TRUE(isShown("KA 3"));
 
   // The exam rows open their exam; the back button goes to the class.
   router->go(app::Routes::subject(classId, maths));
-  ASSERT_TRUE(waitUntil([] { return isShown("3"); }));
+  ASSERT_TRUE(waitUntil([] { return isShown("KA 3"); }));
   clickIn(cardOf("Schriftlich"), "1");
   EXPECT_NE(location(harness).find("/exams/"), std::string::npos);
   router->go(app::Routes::subject(classId, maths));

@@ -11,6 +11,7 @@
 #include "app/views/screen_scaffold.h"
 #include "features/classes/class_flows.h"
 #include "features/classes/class_tabs.h"
+#include "features/reports/report_actions.h"
 #include "l10n/formatting.h"
 
 namespace vidaroradi::features {
@@ -83,9 +84,9 @@ std::unique_ptr<Gtk::Widget> ClassScreen::buildClassView(const data::SchoolClass
   auto* edit = app::makeButton(texts.edit(), "document-edit-symbolic", app::ButtonStyle::outline);
   edit->signal_clicked().connect(
       [this, schoolClass] { (void)editClass(*this, services_, schoolClass); });
-  // TEMPORARY: the report dialog joins with the reports.
   auto* report = app::makeButton(texts.report(), "document-print-symbolic", app::ButtonStyle::outline);
-  report->set_sensitive(false);
+  report->signal_clicked().connect(
+      [this, schoolClass] { (void)showClassReport(*this, services_, schoolClass); });
   auto* copy = app::makeButton(texts.newSchoolYear(), "edit-copy-symbolic", app::ButtonStyle::outline);
   copy->signal_clicked().connect(
       [this, schoolClass] { (void)duplicateClass(*this, services_, schoolClass); });

@@ -10,9 +10,9 @@
 #include "app/app_texts.h"
 #include "app/data_services.h"
 #include "app/views/accessible.h"
-#include "app/views/dialogs.h"
 #include "app/views/run_guarded.h"
 #include "app/views/view_lifetime.h"
+#include "features/settings/preset_dialog.h"
 
 namespace vidaroradi::features {
 
@@ -236,22 +236,17 @@ Task<bool> DistributionPanel::save(std::vector<double> bounds, double total) {
 
 Task<void> DistributionPanel::saveAsPreset() {
   auto lifetime = std::make_shared<app::ViewLifetime>(*this);
-  const auto bounds = keyOf(exam_).bounds;
-  const auto& texts = appTexts();
-  std::string title = texts.saveAsPreset();
-  std::string message = texts.nameLabel();
-  std::string confirmLabel = texts.save();
-  std::optional<std::string> initial;
-  std::optional<std::string> placeholder = texts.newPreset();
-  auto asking = app::promptText(*this, title, message, confirmLabel, initial, placeholder);
-  const std::optional<std::string> name = co_await asking;
-  if (!name || !lifetime->onScreen()) co_return;
+  std::optional<std::vector<double>> bounds = keyOf(exam_).bounds;
+  auto asking = showPresetDialog(*this, std::nullopt, bounds);
+  const std::optional<PresetFormResult> result = co_await asking;
+  if (!result || !lifetime->onScreen()) co_return;
   auto repository = services_.read(app::services::presetRepository);
-  const std::string presetName = *name;
-  std::function<Task<void>()> action = [repository, presetName, bounds] {
-    return writePreset(repository, presetName, bounds);
+  const std::string name = result->name;
+  const data::Bounds chosen = result->bounds;
+  std::function<Task<void>()> action = [repository, name, chosen] {
+    return writePreset(repository, name, chosen);
   };
-  std::optional<std::string> saved = texts.presetSaved();
+  std::optional<std::string> saved = appTexts().presetSaved();
   auto writing = app::runGuarded(*lifetime->get(), action, saved);
   const bool ok = co_await writing;
   (void)ok;

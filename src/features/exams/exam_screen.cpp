@@ -8,6 +8,7 @@
 #include "app/views/accessible.h"
 #include "app/views/run_guarded.h"
 #include "features/exams/exam_flows.h"
+#include "features/reports/report_actions.h"
 #include "l10n/formatting.h"
 
 namespace vidaroradi::features {
@@ -95,15 +96,17 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
   const auto& texts = appTexts();
   const auto subject = gradebook.subjectOf(exam_);
   subjectId_ = subject.id;
+  subjectName_ = subject.name;
 
   back_ = app::makeButton(subject.name, "go-previous-symbolic", app::ButtonStyle::outline);
   back_->signal_clicked().connect([this] {
     services_.read(app::services::router)->go(app::Routes::subject(classId_, subjectId_));
   });
-  // TEMPORARY: the report dialog joins with the reports.
   auto* report =
       app::makeButton(texts.report(), "document-print-symbolic", app::ButtonStyle::outline);
-  report->set_sensitive(false);
+  report->signal_clicked().connect([this] {
+    (void)showExamReport(screen_, services_, classId_, exam_, subjectName_);
+  });
   auto* edit = app::makeIconButton("document-edit-symbolic", texts.editExam());
   edit->signal_clicked().connect([this] { (void)editExam(screen_, services_, exam_); });
   auto* remove = app::makeIconButton("user-trash-symbolic", texts.deleteExam());
@@ -153,6 +156,7 @@ void ExamView::update(const data::Gradebook& gradebook, const data::Exam& exam) 
   exam_ = exam;
   const auto subject = gradebook.subjectOf(exam_);
   subjectId_ = subject.id;
+  subjectName_ = subject.name;
   app::setButtonText(*back_, subject.name);
   scaffold_->setTitle(exam_.name);
   scaffold_->setSubtitle(subtitleOf(gradebook, exam_));

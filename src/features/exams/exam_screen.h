@@ -46,6 +46,7 @@ class ExamView : public Gtk::Box {
   std::int64_t classId_;
   data::Exam exam_;
   std::int64_t subjectId_ = 0;
+  std::string subjectName_;
   domain::ExamStats stats_value_;
   int decimals_ = 1;
 

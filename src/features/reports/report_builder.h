@@ -38,6 +38,9 @@ class ReportBuilder {
 
   static domain::DateTime now();
 
+  // The gradebook the reports are laid out from.
+  const data::Gradebook& gradebook() const { return *gradebook_; }
+
  private:
   Task<PdfBytes> renderInBackground(ReportDocument document) const;
 

@@ -41,6 +41,8 @@ Task<PdfBytes> renderReport(ReportSources sources, ReportFunction report, domain
   co_return co_await rendering;
 }
 
+app::FileType pdfFileType() { return {texts().pdfDocument(), {"pdf"}}; }
+
 Task<void> printReport(ReportSources sources, ReportFunction report, domain::Term term,
                        std::string jobName) {
   if (!sources.printing) throw std::runtime_error("Printing is not available");
@@ -176,7 +178,7 @@ class ReportDialog : public Gtk::Dialog {
       if (*alive && open()) setBusy(false);
       co_return;
     }
-    auto choosing = sources.fileChooser->saveFile(fileName_ + ".pdf");
+    auto choosing = sources.fileChooser->saveFile(fileName_ + ".pdf", pdfFileType());
     const auto path = co_await choosing;
     if (!*alive || !open()) co_return;
     if (!path) {

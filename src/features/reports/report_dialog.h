@@ -31,10 +31,11 @@ struct ReportSources {
 
 // Opens the modal report dialog over the view's window and finishes when it is closed.
 // "Drucken" hands the rendered PDF to the print service under the file name as job name
-// and keeps the dialog open; "Als PDF speichern" asks for a path (the file name + ".pdf"
-// suggested), renders, writes the file, shows "PDF gespeichert" and closes the dialog. Both
-// buttons are disabled while either runs; failures become the error toast. `fileName` has
-// no extension; `askTerm` offers the choice of half-year and year grades (year preselected).
+// and keeps the dialog open; "Als PDF speichern" asks for a path (PDF files offered, the
+// file name + ".pdf" suggested), renders, writes the file, shows "PDF gespeichert" and
+// closes the dialog. Both buttons are disabled while either runs; failures become the
+// error toast. `fileName` has no extension; `askTerm` offers the choice of half-year and
+// year grades (year preselected).
 Task<void> showReportDialog(Gtk::Widget& view, ReportSources sources, ReportFunction report,
                             std::string fileName, bool askTerm = false);
 

@@ -75,11 +75,21 @@ Task<void> replaceWith(std::shared_ptr<data::DatabaseSession> session,
   }
 }
 
+// The one file type of both choosers: backups.
+app::FileType backupFileType() {
+  return {appTexts().backupFileType(), {std::string(kExtension.substr(1))}};
+}
+
 // Plain functions: GCC 12 mishandles brace-initialised temporaries and string literals in
 // coroutine bodies.
 Task<std::optional<std::string>> openBackupFile(app::ServiceContainer& services) {
-  std::vector<std::string> extensions{std::string(kExtension.substr(1))};
-  return fileChooser(services).openFile(appTexts().backupFileType(), std::move(extensions));
+  auto type = backupFileType();
+  return fileChooser(services).openFile(std::move(type.label), std::move(type.extensions));
+}
+
+Task<std::optional<std::string>> chooseExportFile(app::ServiceContainer& services) {
+  return fileChooser(services).saveFile(
+      BackupSection::suggestedFileName(data::CheckpointService::systemNow()), backupFileType());
 }
 
 std::string importMessage(const data::BackupManifest& manifest) {
@@ -123,8 +133,7 @@ BackupSection::BackupSection(app::ServiceContainer& services)
 
 Task<void> exportBackup(Gtk::Widget& view, app::ServiceContainer& services) {
   auto lifetime = std::make_shared<app::ViewLifetime>(view);
-  auto chosen = co_await fileChooser(services).saveFile(
-      BackupSection::suggestedFileName(data::CheckpointService::systemNow()));
+  auto chosen = co_await chooseExportFile(services);
   if (!chosen || !lifetime->onScreen()) co_return;
   const std::string target = BackupSection::withBackupExtension(*chosen);
   // The data directory is known once the data are open, which this screen needs anyway.

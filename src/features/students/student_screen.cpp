@@ -12,6 +12,7 @@
 #include "app/views/accessible.h"
 #include "app/views/student_avatar.h"
 #include "domain/averages.h"
+#include "features/reports/report_actions.h"
 #include "features/students/student_flows.h"
 #include "features/students/term_grade_row.h"
 #include "l10n/formatting.h"
@@ -104,10 +105,11 @@ Gtk::Widget* StudentScreen::buildHeader(const data::Gradebook& gradebook,
                        Gtk::PACK_SHRINK);
   header->pack_start(*headings, Gtk::PACK_EXPAND_WIDGET);
 
-  // TEMPORARY: the report dialog joins with the reports.
   auto* report =
       app::makeButton(texts.report(), "document-print-symbolic", app::ButtonStyle::outline);
-  report->set_sensitive(false);
+  report->signal_clicked().connect([this, student, className = schoolClass.name] {
+    (void)showStudentReport(*this, services_, student, className);
+  });
   report->set_valign(Gtk::ALIGN_CENTER);
   auto* back = app::makeButton(schoolClass.name, "go-previous-symbolic", app::ButtonStyle::outline);
   back->set_valign(Gtk::ALIGN_CENTER);

@@ -11,6 +11,7 @@
 #include "app/views/dialogs.h"
 #include "app/views/run_guarded.h"
 #include "app/views/view_lifetime.h"
+#include "features/exams/exam_dialog.h"
 #include "features/subjects/track_dialog.h"
 #include "l10n/formatting.h"
 
@@ -156,16 +157,15 @@ Task<void> createExam(Gtk::Widget& view, app::ServiceContainer& services, std::i
     // Without a proposal the user types the name.
   }
   if (!lifetime->onScreen()) co_return;
-  // A name prompt until the exam dialog is available here; the exam is dated today.
-  const auto& texts = appTexts();
-  auto name = co_await app::promptText(view, texts.newExam(), texts.nameLabel(), texts.create(),
-                                       proposed);
-  if (!name || !lifetime->onScreen()) co_return;
+  auto asking = showExamDialog(view, proposed, today(), true);
+  const std::optional<ExamFormResult> result = co_await asking;
+  if (!result || !lifetime->onScreen()) co_return;
   auto router = services.read(app::services::router);
   auto newId = std::make_shared<std::int64_t>(0);
-  const auto date = today();
-  std::function<Task<void>()> action = [repository, trackId, date, n = *name, newId] {
-    return createExamInto(repository, trackId, date, n, newId);
+  const domain::DateTime date = result->date;
+  const std::string name = result->name;
+  std::function<Task<void>()> action = [repository, trackId, date, name, newId] {
+    return createExamInto(repository, trackId, date, name, newId);
   };
   const bool ok = co_await app::runGuarded(*lifetime->get(), std::move(action));
   if (ok) router->go(app::Routes::exam(classId, *newId));

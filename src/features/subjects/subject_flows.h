@@ -27,8 +27,8 @@ Task<void> deleteTrack(Gtk::Widget& view, app::ServiceContainer& services, data:
 Task<void> moveTrack(Gtk::Widget& view, app::ServiceContainer& services, std::int64_t trackId,
                      int step);
 
-// Proposes a name, lets the user confirm or change it, creates the exam dated today and
-// opens it.
+// Opens the exam dialog with the proposed name and today's date, creates the exam as
+// entered and opens it.
 Task<void> createExam(Gtk::Widget& view, app::ServiceContainer& services, std::int64_t classId,
                       std::int64_t trackId);
 

@@ -95,7 +95,9 @@ TEST_F(ReportDialogTest, SavesThePdfUnderTheChosenNameAndCloses) {
     waitForToast();
     ASSERT_TRUE(runMainLoopUntil([&] { return dialog.isDone(); })) << c.answer;
 
-    EXPECT_EQ(harness.fileChooser().saveRequests.back(), "Übersicht_7b.pdf");
+    const auto& request = harness.fileChooser().saveRequests.back();
+    EXPECT_EQ(request.suggestedName, "Übersicht_7b.pdf");
+    EXPECT_EQ(request.fileType, (app::FileType{"PDF-Dokument", {"pdf"}}));
     EXPECT_EQ(harness.toaster().text(), "PDF gespeichert");
     EXPECT_FALSE(isShown("Als PDF speichern"));
     const auto pdf = readPdf(readFile(files.path() / c.written));

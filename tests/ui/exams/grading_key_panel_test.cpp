@@ -6,8 +6,11 @@
 #include <gtkmm/menubutton.h>
 #include <gtkmm/menuitem.h>
 
+#include <cmath>
+
 #include "app/data_services.h"
 #include "data/async/main_loop.h"
+#include "features/settings/preset_dialog.h"
 #include "ui/exams/exam_fixture.h"
 #include "ui/support/wait.h"
 #include "ui/support/widgets.h"
@@ -137,21 +140,34 @@ TEST_F(GradingKeyPanel, PresetsApplyAndTheKeyIsSavedAsPreset) {
   }));
   EXPECT_EQ(storedExam(h, fixture_)->totalPoints, 20);
 
+  // The preset dialog starts with the exam's key; what it returns is stored.
   click("Als Vorlage speichern");
-  ASSERT_EQ(openDialogs(h.window()).size(), 1u);
-  typeText("Neue Vorlage", "Meine");
-  click("Speichern");
+  auto dialogs = openDialogs(h.window());
+  ASSERT_EQ(dialogs.size(), 1u);
+  auto* dialog = dynamic_cast<features::PresetDialog*>(dialogs[0]);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->get_title(), "Neue Vorlage");
+  const std::string shown[] = {"95", "85", "70", "55", "40"};
+  for (int g = 1; g <= 5; ++g) EXPECT_EQ(dialog->boundField(g).get_text(), shown[g - 1]) << g;
+  dialog->nameField().set_text(" Meine ");
+  dialog->boundField(5).set_text("35");
+  click("Anlegen");
   ASSERT_TRUE(waitUntil([] { return isShown("Vorlage gespeichert"); }));
-  const auto& list = h.services().read(app::services::presets);
-  ASSERT_TRUE(list.value());
-  bool found = false;
-  for (const auto& preset : *list.value()) {
-    if (preset.name == "Meine") {
-      found = true;
-      EXPECT_EQ(preset.bounds, (data::Bounds{0.95, 0.85, 0.7, 0.55, 0.4}));
+  EXPECT_TRUE(openDialogs(h.window()).empty());
+  ASSERT_TRUE(waitUntil([&] {
+    const auto& list = h.services().read(app::services::presets);
+    if (!list.value()) return false;
+    for (const auto& preset : *list.value()) {
+      if (preset.name != "Meine") continue;
+      const data::Bounds expected{0.95, 0.85, 0.7, 0.55, 0.35};
+      if (preset.bounds.size() != expected.size()) return false;
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (std::abs(preset.bounds[i] - expected[i]) > 1e-9) return false;
+      }
+      return true;
     }
-  }
-  EXPECT_TRUE(found);
+    return false;
+  }));
 }
 
 }  // namespace

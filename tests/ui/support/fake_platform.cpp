@@ -21,8 +21,9 @@ Task<std::optional<std::string>> FakeFileChooser::openFile(std::string groupLabe
   return readyTask(next(openAnswers));
 }
 
-Task<std::optional<std::string>> FakeFileChooser::saveFile(std::string suggestedName) {
-  saveRequests.push_back(std::move(suggestedName));
+Task<std::optional<std::string>> FakeFileChooser::saveFile(std::string suggestedName,
+                                                           std::optional<app::FileType> fileType) {
+  saveRequests.push_back({std::move(suggestedName), std::move(fileType)});
   return readyTask(next(saveAnswers));
 }
 

@@ -18,15 +18,20 @@ class FakeFileChooser : public app::FileChooser {
     std::string groupLabel;
     std::vector<std::string> extensions;
   };
+  struct SaveRequest {
+    std::string suggestedName;
+    std::optional<app::FileType> fileType;
+  };
   Task<std::optional<std::string>> openFile(std::string groupLabel,
                                             std::vector<std::string> extensions) override;
-  Task<std::optional<std::string>> saveFile(std::string suggestedName) override;
+  Task<std::optional<std::string>> saveFile(std::string suggestedName,
+                                            std::optional<app::FileType> fileType) override;
 
   // Answers of the next calls, in order; without one the user "cancels" (none).
   std::deque<std::optional<std::string>> openAnswers;
   std::deque<std::optional<std::string>> saveAnswers;
   std::vector<OpenRequest> openRequests;
-  std::vector<std::string> saveRequests;
+  std::vector<SaveRequest> saveRequests;
 };
 
 class FakePrinting : public app::Printing {

@@ -1,0 +1,107 @@
+// "Bericht" on the class, student and exam screens: each opens the report dialog with its own
+// report, and saving through the file chooser writes that report as a PDF file.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <gtkmm/comboboxtext.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/app_services.h"
+#include "app/router/routes.h"
+#include "app/views/toaster.h"
+#include "features/reports/pdf_reader.h"
+#include "support/temp_dir.h"
+#include "ui/class_data.h"
+#include "ui/support/app_harness.h"
+#include "ui/support/tree.h"
+#include "ui/support/wait.h"
+#include "ui/support/widgets.h"
+
+namespace vidaroradi::testing::ui {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Ids {
+  std::int64_t classId = 0;
+  std::int64_t anna = 0;
+  std::int64_t exam = 0;
+};
+
+Ids seed(const std::filesystem::path& dir) {
+  Ids ids;
+  fillClassData(dir, [&](Repositories& r) {
+    ids.classId = waitFor(r.classes.create("7b", 2024));
+    ids.anna = waitFor(r.students.create(ids.classId, "s1", "Anna", "Zander", std::nullopt));
+    const auto maths = waitFor(r.subjects.createSubject(ids.classId, "Mathe"));
+    const auto written = waitFor(r.subjects.createTrack(maths, "Schriftlich", 2));
+    ids.exam = waitFor(r.exams.create(written, day(2024, 10, 1), "KA 1"));
+    waitFor(r.exams.setGrade(ids.exam, ids.anna, domain::Grade{2}));
+  });
+  return ids;
+}
+
+std::string firstBytes(const std::filesystem::path& path, std::size_t count) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(count, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+std::vector<unsigned char> readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ReportActions, EachScreenSavesItsOwnReportAsPdf) {
+  TempDir files;
+  Ids ids;
+  AppHarness harness([&](const std::filesystem::path& dir) { ids = seed(dir); });
+  struct Case {
+    std::string route;
+    std::string suggestedName;
+    bool asksTerm;
+    std::string heading;  // in the saved PDF
+  };
+  const Case cases[] = {
+      {app::Routes::schoolClass(ids.classId), "Übersicht_7b.pdf", true,
+       "Klassenübersicht 7b Jahresnote · 7b"},
+      {app::Routes::student(ids.classId, ids.anna), "Zander_Anna_7b.pdf", false,
+       "Notenübersicht Anna Zander"},
+      {app::Routes::exam(ids.classId, ids.exam), "Mathe_KA_1.pdf", false,
+       "Ergebnisliste KA 1 Mathe · Schriftlich · 01.10.2024"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.route);
+    harness.services().read(app::services::router)->go(c.route);
+    settle();
+    ASSERT_TRUE(waitUntil([] { return isShown("Bericht"); }));
+    // Chosen without the extension: ".pdf" is appended.
+    const auto chosen = files.path() / ("bericht" + std::to_string(++n));
+    harness.fileChooser().saveAnswers.push_back(chosen.string());
+    click("Bericht");
+    auto dialogs = openDialogs(harness.window());
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(descendantsOf<Gtk::ComboBoxText>(*dialogs[0]).size(), c.asksTerm ? 1u : 0u);
+
+    click("Als PDF speichern");
+    ASSERT_TRUE(waitUntil([&] { return openDialogs(harness.window()).empty(); }));
+    const auto& request = harness.fileChooser().saveRequests.back();
+    EXPECT_EQ(request.suggestedName, c.suggestedName);
+    EXPECT_EQ(request.fileType, (app::FileType{"PDF-Dokument", {"pdf"}}));
+    auto written = chosen;
+    written += ".pdf";
+    ASSERT_TRUE(std::filesystem::exists(written));
+    EXPECT_EQ(firstBytes(written, 4), "%PDF");
+    EXPECT_THAT(readPdf(readFile(written)).flatText(), HasSubstr(c.heading));
+    EXPECT_EQ(harness.toaster().text(), "PDF gespeichert");
+  }
+}
+
+}  // namespace
+}  // namespace vidaroradi::testing::ui
