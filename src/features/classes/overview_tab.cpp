@@ -62,35 +62,74 @@ Gtk::Widget* studentCell(app::ServiceContainer& services, const data::Student& s
   return cell;
 }
 
+// Small muted text as the theme draws it, for the second line of the grade cells.
+AverageLineLook averageLineLook() {
+  Gtk::Label probe;
+  auto context = probe.get_style_context();
+  context->add_class("muted");
+  context->add_class("small-text");
+  AverageLineLook look;
+  look.colour = context->get_color(context->get_state());
+  const auto font = context->get_font(context->get_state());
+  look.size = font.get_size();
+  if (look.size <= 0) look.size = 12 * PANGO_SCALE;
+  else if (!font.get_size_is_absolute()) look.size = static_cast<int>(look.size * 96.0 / 72.0);
+  return look;
+}
+
 }  // namespace
 
 OverviewGradeCell::OverviewGradeCell(const data::Gradebook& gradebook,
                                      const data::Student& student, const data::Subject& subject,
-                                     domain::Term term, int decimals)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {
+                                     domain::Term term, int decimals,
+                                     const AverageLineLook& averageLook) {
   const auto& texts = appTexts();
+  // One average per cell: the suggestion, the effective grade and whether the stored grade
+  // departs from it all follow from it and the stored grade.
   const auto average = gradebook.subjectAverage(student, subject, term);
-  const auto effective = gradebook.effectiveTermGrade(student, subject, term);
-  const bool stored = gradebook.termGrade(student, subject, term).has_value();
-  const bool overridden = gradebook.isOverridden(student, subject, term);
+  const std::optional<int> suggestion =
+      average ? std::optional<int>(domain::suggestFullGrade(*average)) : std::nullopt;
+  const auto stored = gradebook.termGrade(student, subject, term);
+  const std::optional<int> effective = stored ? std::optional<int>(stored->grade) : suggestion;
+  const bool overridden = stored && std::optional<int>(stored->grade) != suggestion;
   look_ = overridden ? Look::overridden : stored ? Look::stored : Look::suggested;
+  suggestionShown_ = effective && !stored;
 
-  get_style_context()->add_class("overview-cell");
-  grade_.set_text(effective ? std::to_string(*effective) : texts.noValue());
-  grade_.set_xalign(0);
-  if (look_ == Look::overridden) grade_.get_style_context()->add_class("grade-overridden");
-  else if (look_ == Look::suggested) grade_.get_style_context()->add_class("grade-suggested");
-  average_.set_text(domain::formatAverage(average, decimals));
-  average_.set_xalign(0);
-  average_.get_style_context()->add_class("muted");
-  average_.get_style_context()->add_class("small-text");
-  pack_start(grade_, Gtk::PACK_SHRINK);
-  pack_start(average_, Gtk::PACK_SHRINK);
+  gradeText_ = effective ? std::to_string(*effective) : texts.noValue();
+  averageText_ = domain::formatAverage(average, decimals);
+  const std::string text = gradeText_ + "\n" + averageText_;
+  set_text(text);
+  set_xalign(0);
+  set_yalign(0);
 
-  std::string tooltip = texts.averageLabel(domain::formatAverage(average, decimals));
-  if (effective && !stored) tooltip = texts.dotJoined(tooltip, texts.suggestion());
-  if (overridden) tooltip = texts.dotJoined(tooltip, texts.differsFromSuggestion());
-  set_tooltip_text(tooltip);
+  // The first line takes its colour from the style class; the second is small and muted.
+  const auto start = static_cast<guint>(gradeText_.size() + 1);
+  const auto end = static_cast<guint>(text.size());
+  PangoAttrList* attributes = pango_attr_list_new();
+  for (PangoAttribute* attribute :
+       {pango_attr_foreground_new(static_cast<guint16>(averageLook.colour.get_red_u()),
+                                  static_cast<guint16>(averageLook.colour.get_green_u()),
+                                  static_cast<guint16>(averageLook.colour.get_blue_u())),
+        pango_attr_size_new_absolute(averageLook.size), pango_attr_weight_new(PANGO_WEIGHT_NORMAL)}) {
+    attribute->start_index = start;
+    attribute->end_index = end;
+    pango_attr_list_insert(attributes, attribute);
+  }
+  gtk_label_set_attributes(gobj(), attributes);
+  pango_attr_list_unref(attributes);
+
+  auto context = get_style_context();
+  context->add_class("overview-cell");
+  if (look_ == Look::overridden) context->add_class("grade-overridden");
+  else if (look_ == Look::suggested) context->add_class("grade-suggested");
+}
+
+std::string OverviewGradeCell::tooltipText() const {
+  const auto& texts = appTexts();
+  std::string tooltip = texts.averageLabel(averageText_);
+  if (suggestionShown_) tooltip = texts.dotJoined(tooltip, texts.suggestion());
+  if (look_ == Look::overridden) tooltip = texts.dotJoined(tooltip, texts.differsFromSuggestion());
+  return tooltip;
 }
 
 std::unique_ptr<Gtk::Widget> makeOverviewTable(app::ServiceContainer& services,
@@ -110,22 +149,41 @@ std::unique_ptr<Gtk::Widget> makeOverviewTable(app::ServiceContainer& services,
     name->set_max_width_chars(14);
     name->set_xalign(0);
     name->get_style_context()->add_class("semibold");
-    auto* cell = Gtk::make_managed<Gtk::Box>();
-    cell->get_style_context()->add_class("overview-cell");
-    cell->pack_start(*name, Gtk::PACK_EXPAND_WIDGET);
-    grid->attach(*cell, static_cast<int>(c) + 1, 0);
+    name->get_style_context()->add_class("overview-cell");
+    grid->attach(*name, static_cast<int>(c) + 1, 0);
   }
+  const AverageLineLook averageLook = averageLineLook();
   const auto classId = gradebook.schoolClass().id;
   int row = 1;
   for (const auto& student : gradebook.students()) {
     grid->attach(*studentCell(services, student, classId), 0, row);
     for (std::size_t c = 0; c < subjects.size(); ++c) {
       grid->attach(*Gtk::make_managed<OverviewGradeCell>(gradebook, student, subjects[c], term,
-                                                         decimals),
+                                                         decimals, averageLook),
                    static_cast<int>(c) + 1, row);
     }
     ++row;
   }
+  // One tooltip handler for all cells: GTK asks the grid when the cell under the pointer has
+  // none, with the point in the grid's coordinates.
+  grid->set_has_tooltip(true);
+  grid->signal_query_tooltip().connect(
+      [grid = grid.get()](int x, int y, bool, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+        const auto origin = grid->get_allocation();
+        for (auto* child : grid->get_children()) {
+          auto* cell = dynamic_cast<OverviewGradeCell*>(child);
+          if (!cell) continue;
+          const auto area = cell->get_allocation();
+          const int left = area.get_x() - origin.get_x();
+          const int top = area.get_y() - origin.get_y();
+          if (x >= left && x < left + area.get_width() && y >= top &&
+              y < top + area.get_height()) {
+            tooltip->set_text(cell->tooltipText());
+            return true;
+          }
+        }
+        return false;
+      });
   grid->show_all();
   return grid;
 }
