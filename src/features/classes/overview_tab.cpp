@@ -3,6 +3,7 @@
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/grid.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/viewport.h>
 
 #include <string>
 
@@ -24,13 +25,6 @@ using app::appTexts;
 namespace {
 
 constexpr double kAvatarSize = 28;
-
-Gtk::Label* mutedLabel(const std::string& text) {
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
-  label->get_style_context()->add_class("muted");
-  label->set_xalign(0);
-  return label;
-}
 
 // The first cell of a student's row: avatar and name, a link to the student screen.
 Gtk::Widget* studentCell(app::ServiceContainer& services, const data::Student& student,
@@ -188,13 +182,19 @@ std::unique_ptr<Gtk::Widget> makeOverviewTable(app::ServiceContainer& services,
   return grid;
 }
 
-// The loaded tab: the term choice above the table. Only the table is rebuilt on a new term.
+// The loaded tab: the term choice above the table, or the text that says what is missing.
+// It stays while the gradebook comes again; only the table is built anew, inside the same
+// scrolled window, so the scroll position and the term choice remain.
 class OverviewTab::Content : public Gtk::Box {
  public:
-  Content(OverviewTab& owner, data::GradebookRef gradebook)
-      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), owner_(owner), gradebook_(std::move(gradebook)) {
+  Content(OverviewTab& owner, const data::GradebookRef& gradebook)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), owner_(owner) {
     const auto& texts = appTexts();
     set_margin_top(12);
+    message_.get_style_context()->add_class("muted");
+    message_.set_xalign(0);
+    message_.set_no_show_all(true);
+    pack_start(message_, Gtk::PACK_SHRINK);
     terms_.append(texts.midtermOption());
     terms_.append(texts.finalTermOption());
     terms_.set_active(owner_.term_ == domain::Term::midterm ? 0 : 1);
@@ -206,31 +206,57 @@ class OverviewTab::Content : public Gtk::Box {
       if (row < 0) return;  // an empty choice changes nothing
       owner_.chooseTerm(row == 0 ? domain::Term::midterm : domain::Term::finalTerm);
     });
-    pack_start(terms_, Gtk::PACK_SHRINK);
+    area_.set_no_show_all(true);
+    area_.pack_start(terms_, Gtk::PACK_SHRINK);
     scroller_.set_policy(Gtk::POLICY_ALWAYS, Gtk::POLICY_AUTOMATIC);
     scroller_.set_overlay_scrolling(false);
-    pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
-    showTable();
+    scroller_.add(viewport_);
+    area_.pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+    pack_start(area_, Gtk::PACK_EXPAND_WIDGET);
+    update(gradebook);
+    show_all();
   }
   ~Content() override {
-    if (owner_.content_ == this) owner_.content_ = nullptr;
-    if (table_) scroller_.remove();
+    if (table_) viewport_.remove();
+  }
+
+  void update(const data::GradebookRef& gradebook) {
+    const auto& texts = appTexts();
+    gradebook_ = gradebook;
+    const bool complete =
+        gradebook_ && !gradebook_->students().empty() && !gradebook_->subjects().empty();
+    if (gradebook_ && !complete) {
+      message_.set_text(gradebook_->students().empty() ? texts.noStudentsInClass()
+                                                       : texts.noSubjectsInClass());
+    }
+    message_.set_visible(gradebook_ && !complete);
+    if (!complete && table_) {
+      viewport_.remove();
+      table_.reset();
+    }
+    if (complete) showTable();
+    area_.set_visible(complete);
+    if (complete) area_.show_all();
   }
 
   void showTable() {
-    if (table_) scroller_.remove();
+    if (!gradebook_ || gradebook_->students().empty() || gradebook_->subjects().empty()) return;
+    if (table_) viewport_.remove();
     const int decimals = owner_.services_.read(app::services::averageDecimals);
     table_ = makeOverviewTable(owner_.services_, *gradebook_, owner_.term_, decimals);
-    scroller_.add(*table_);
+    viewport_.add(*table_);
+    table_->show();
     terms_.set_active(owner_.term_ == domain::Term::midterm ? 0 : 1);
-    show_all();
   }
 
  private:
   OverviewTab& owner_;
   data::GradebookRef gradebook_;
+  Gtk::Label message_;
+  Gtk::Box area_{Gtk::ORIENTATION_VERTICAL, 12};
   Gtk::ComboBoxText terms_;
   Gtk::ScrolledWindow scroller_;
+  Gtk::Viewport viewport_{Gtk::Adjustment::create(0, 0, 0), Gtk::Adjustment::create(0, 0, 0)};
   std::unique_ptr<Gtk::Widget> table_;
 };
 
@@ -238,13 +264,15 @@ OverviewTab::OverviewTab(app::ServiceContainer& services, std::int64_t classId)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       services_(services),
       classId_(classId),
-      view_([this](const data::GradebookRef& gradebook) { return build(gradebook); }) {
+      view_([this](const data::GradebookRef& gradebook) {
+        return std::make_unique<Content>(*this, gradebook);
+      }) {
   const auto& key = app::services::gradebook(classId_);
   pack_start(view_, Gtk::PACK_EXPAND_WIDGET);
   subscription_ = services_.listen<app::AsyncValue<data::GradebookRef>>(
       key, [this](const auto& value) { view_.set(value); });
   decimals_ = services_.listen<int>(app::services::averageDecimals, [this](const int&) {
-    if (content_) content_->showTable();
+    if (auto* content = view_.content()) content->showTable();
   });
   view_.set(services_.read(key));
   show_all();
@@ -253,24 +281,7 @@ OverviewTab::OverviewTab(app::ServiceContainer& services, std::int64_t classId)
 void OverviewTab::chooseTerm(domain::Term term) {
   if (term == term_) return;
   term_ = term;
-  if (content_) content_->showTable();
-}
-
-std::unique_ptr<Gtk::Widget> OverviewTab::build(const data::GradebookRef& gradebook) {
-  const auto& texts = appTexts();
-  if (!gradebook) return std::make_unique<Gtk::Box>();
-  if (gradebook->students().empty() || gradebook->subjects().empty()) {
-    auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-    box->set_margin_top(12);
-    box->pack_start(*mutedLabel(gradebook->students().empty() ? texts.noStudentsInClass()
-                                                              : texts.noSubjectsInClass()),
-                    Gtk::PACK_SHRINK);
-    box->show_all();
-    return box;
-  }
-  auto content = std::make_unique<Content>(*this, gradebook);
-  content_ = content.get();
-  return content;
+  if (auto* content = view_.content()) content->showTable();
 }
 
 }  // namespace vidaroradi::features

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "app/services/service_container.h"
-#include "app/views/async_view.h"
+#include "app/views/live_view.h"
 #include "data/gradebook.h"
 #include "domain/enums.h"
 
@@ -57,13 +57,11 @@ class OverviewTab : public Gtk::Box {
 
  private:
   class Content;
-  std::unique_ptr<Gtk::Widget> build(const data::GradebookRef& gradebook);
 
   app::ServiceContainer& services_;
   std::int64_t classId_;
   domain::Term term_ = domain::Term::finalTerm;
-  Content* content_ = nullptr;
-  app::AsyncView<data::GradebookRef> view_;
+  app::LiveView<data::GradebookRef, Content> view_;
   app::Subscription subscription_;
   app::Subscription decimals_;
 };
