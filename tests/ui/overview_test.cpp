@@ -102,7 +102,7 @@ void expectCells(features::OverviewTab& tab, const std::vector<Expected>& expect
     EXPECT_EQ(found[i]->gradeText(), expected[i].grade);
     EXPECT_EQ(found[i]->look(), expected[i].look);
     EXPECT_EQ(found[i]->averageText(), expected[i].average);
-    EXPECT_EQ(found[i]->get_tooltip_text(), expected[i].tooltip);
+    EXPECT_EQ(found[i]->tooltipText(), expected[i].tooltip);
   }
 }
 

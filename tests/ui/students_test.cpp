@@ -174,6 +174,26 @@ TEST(StudentsTab, DeactivatingAndReactivatingChangeTheRowInPlace) {
   check(true);
 }
 
+// A change to one student leaves the other rows alone: the row the user is on keeps its
+// widget and the keyboard focus.
+TEST(StudentsTab, AChangeToOneStudentKeepsTheFocusInAnotherRow) {
+  Ids ids;
+  AppHarness harness([&](const std::filesystem::path& dir) { ids = seed(dir); });
+  go(harness, app::Routes::schoolClass(ids.classId));
+  ASSERT_TRUE(waitUntil([] { return isShown("Zander, Anna"); }));
+  Gtk::Widget* anna = rowOf("Zander, Anna");
+  ASSERT_NE(anna, nullptr);
+  auto* edit = buttonIn(*anna, "Bearbeiten");
+  ASSERT_NE(edit, nullptr);
+  edit->grab_focus();
+  ASSERT_TRUE(edit->is_focus());
+
+  clickIn(*rowOf("Abel, Ben"), "Deaktivieren");
+  ASSERT_TRUE(waitUntil([] { return buttonIn(*rowOf("Abel, Ben"), "Reaktivieren"); }));
+  ASSERT_EQ(rowOf("Zander, Anna"), anna);  // the same widget, not a new one
+  EXPECT_TRUE(edit->is_focus());
+}
+
 TEST(StudentsTab, DeletingAsksFirstAndCancellingKeepsTheStudent) {
   Ids ids;
   AppHarness harness([&](const std::filesystem::path& dir) { ids = seed(dir); });

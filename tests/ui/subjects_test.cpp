@@ -113,7 +113,8 @@ TEST(SubjectsTab, AddRenameMoveAndDeleteSubjects) {
   }));
   EXPECT_FALSE(buttonIn(*cardOf("Deutsch"), "Nach oben")->is_sensitive());
 
-  // Rename: the prompt holds the current name.
+  // Rename: the prompt holds the current name. The other card stays the same widget.
+  Gtk::Widget* german = cardOf("Deutsch");
   clickIn(cardOf("Mathe"), "Umbenennen");
   EXPECT_TRUE(isShown("Fach umbenennen"));
   typeIntoFocused("Mathematik");
@@ -121,6 +122,7 @@ TEST(SubjectsTab, AddRenameMoveAndDeleteSubjects) {
   ASSERT_TRUE(waitUntil([&] {
     return subjectTitles(harness) == std::vector<std::string>{"Deutsch", "Mathematik"};
   }));
+  EXPECT_EQ(cardOf("Deutsch"), german);
 
   // Delete asks first; cancelling keeps the subject.
   clickIn(cardOf("Deutsch"), "Löschen");

@@ -43,6 +43,10 @@ StudentAvatar::StudentAvatar(std::string seed, std::optional<std::filesystem::pa
   }
 }
 
+StudentAvatar::~StudentAvatar() {
+  if (handle_) g_object_unref(handle_);
+}
+
 bool StudentAvatar::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double width = get_allocated_width();
   const double height = get_allocated_height();
@@ -58,7 +62,7 @@ bool StudentAvatar::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   return true;
 }
 
-void StudentAvatar::drawContent(const Cairo::RefPtr<Cairo::Context>& cr) const {
+void StudentAvatar::drawContent(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double r = size_ / 2;
   cr->save();
   cr->arc(r, r, r - 0.5, 0, 2 * M_PI);
@@ -75,12 +79,13 @@ void StudentAvatar::drawContent(const Cairo::RefPtr<Cairo::Context>& cr) const {
     cr->paint();
   } else {
     GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(
-        reinterpret_cast<const guint8*>(svg_.data()), svg_.size(), &error);
-    if (handle) {
+    if (!handle_) {
+      handle_ = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg_.data()),
+                                          svg_.size(), &error);
+    }
+    if (handle_) {
       RsvgRectangle viewport{0, 0, size_, size_};
-      rsvg_handle_render_document(handle, cr->cobj(), &viewport, &error);
-      g_object_unref(handle);
+      rsvg_handle_render_document(handle_, cr->cobj(), &viewport, &error);
     }
     if (error) g_error_free(error);
   }

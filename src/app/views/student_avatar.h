@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+// librsvg's handle type, without its headers here.
+struct _RsvgHandle;
+
 namespace vidaroradi::app {
 
 // A student's round avatar: the picture file when there is one that loads, otherwise the
@@ -19,6 +22,7 @@ class StudentAvatar : public Gtk::DrawingArea {
 
   StudentAvatar(std::string seed, std::optional<std::filesystem::path> pictureFile, double size,
                 bool inactive = false);
+  ~StudentAvatar() override;
 
   // What is drawn, for tests: the seed of the drawing, or none when the picture is shown.
   const std::optional<std::string>& drawnSeed() const { return drawnSeed_; }
@@ -29,13 +33,15 @@ class StudentAvatar : public Gtk::DrawingArea {
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
 
  private:
-  void drawContent(const Cairo::RefPtr<Cairo::Context>& cr) const;
+  void drawContent(const Cairo::RefPtr<Cairo::Context>& cr);
 
   double size_;
   bool inactive_;
   Glib::RefPtr<Gdk::Pixbuf> picture_;
   std::optional<std::string> drawnSeed_;
   std::string svg_;
+  // The drawing parsed at its first draw and kept: redraws (hover, scrolling) only render.
+  _RsvgHandle* handle_ = nullptr;
 };
 
 }  // namespace vidaroradi::app

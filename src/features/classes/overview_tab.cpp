@@ -3,6 +3,7 @@
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/grid.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/viewport.h>
 
 #include <string>
 
@@ -24,13 +25,6 @@ using app::appTexts;
 namespace {
 
 constexpr double kAvatarSize = 28;
-
-Gtk::Label* mutedLabel(const std::string& text) {
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
-  label->get_style_context()->add_class("muted");
-  label->set_xalign(0);
-  return label;
-}
 
 // The first cell of a student's row: avatar and name, a link to the student screen.
 Gtk::Widget* studentCell(app::ServiceContainer& services, const data::Student& student,
@@ -62,35 +56,74 @@ Gtk::Widget* studentCell(app::ServiceContainer& services, const data::Student& s
   return cell;
 }
 
+// Small muted text as the theme draws it, for the second line of the grade cells.
+AverageLineLook averageLineLook() {
+  Gtk::Label probe;
+  auto context = probe.get_style_context();
+  context->add_class("muted");
+  context->add_class("small-text");
+  AverageLineLook look;
+  look.colour = context->get_color(context->get_state());
+  const auto font = context->get_font(context->get_state());
+  look.size = font.get_size();
+  if (look.size <= 0) look.size = 12 * PANGO_SCALE;
+  else if (!font.get_size_is_absolute()) look.size = static_cast<int>(look.size * 96.0 / 72.0);
+  return look;
+}
+
 }  // namespace
 
 OverviewGradeCell::OverviewGradeCell(const data::Gradebook& gradebook,
                                      const data::Student& student, const data::Subject& subject,
-                                     domain::Term term, int decimals)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {
+                                     domain::Term term, int decimals,
+                                     const AverageLineLook& averageLook) {
   const auto& texts = appTexts();
+  // One average per cell: the suggestion, the effective grade and whether the stored grade
+  // departs from it all follow from it and the stored grade.
   const auto average = gradebook.subjectAverage(student, subject, term);
-  const auto effective = gradebook.effectiveTermGrade(student, subject, term);
-  const bool stored = gradebook.termGrade(student, subject, term).has_value();
-  const bool overridden = gradebook.isOverridden(student, subject, term);
+  const std::optional<int> suggestion =
+      average ? std::optional<int>(domain::suggestFullGrade(*average)) : std::nullopt;
+  const auto stored = gradebook.termGrade(student, subject, term);
+  const std::optional<int> effective = stored ? std::optional<int>(stored->grade) : suggestion;
+  const bool overridden = stored && std::optional<int>(stored->grade) != suggestion;
   look_ = overridden ? Look::overridden : stored ? Look::stored : Look::suggested;
+  suggestionShown_ = effective && !stored;
 
-  get_style_context()->add_class("overview-cell");
-  grade_.set_text(effective ? std::to_string(*effective) : texts.noValue());
-  grade_.set_xalign(0);
-  if (look_ == Look::overridden) grade_.get_style_context()->add_class("grade-overridden");
-  else if (look_ == Look::suggested) grade_.get_style_context()->add_class("grade-suggested");
-  average_.set_text(domain::formatAverage(average, decimals));
-  average_.set_xalign(0);
-  average_.get_style_context()->add_class("muted");
-  average_.get_style_context()->add_class("small-text");
-  pack_start(grade_, Gtk::PACK_SHRINK);
-  pack_start(average_, Gtk::PACK_SHRINK);
+  gradeText_ = effective ? std::to_string(*effective) : texts.noValue();
+  averageText_ = domain::formatAverage(average, decimals);
+  const std::string text = gradeText_ + "\n" + averageText_;
+  set_text(text);
+  set_xalign(0);
+  set_yalign(0);
 
-  std::string tooltip = texts.averageLabel(domain::formatAverage(average, decimals));
-  if (effective && !stored) tooltip = texts.dotJoined(tooltip, texts.suggestion());
-  if (overridden) tooltip = texts.dotJoined(tooltip, texts.differsFromSuggestion());
-  set_tooltip_text(tooltip);
+  // The first line takes its colour from the style class; the second is small and muted.
+  const auto start = static_cast<guint>(gradeText_.size() + 1);
+  const auto end = static_cast<guint>(text.size());
+  PangoAttrList* attributes = pango_attr_list_new();
+  for (PangoAttribute* attribute :
+       {pango_attr_foreground_new(static_cast<guint16>(averageLook.colour.get_red_u()),
+                                  static_cast<guint16>(averageLook.colour.get_green_u()),
+                                  static_cast<guint16>(averageLook.colour.get_blue_u())),
+        pango_attr_size_new_absolute(averageLook.size), pango_attr_weight_new(PANGO_WEIGHT_NORMAL)}) {
+    attribute->start_index = start;
+    attribute->end_index = end;
+    pango_attr_list_insert(attributes, attribute);
+  }
+  gtk_label_set_attributes(gobj(), attributes);
+  pango_attr_list_unref(attributes);
+
+  auto context = get_style_context();
+  context->add_class("overview-cell");
+  if (look_ == Look::overridden) context->add_class("grade-overridden");
+  else if (look_ == Look::suggested) context->add_class("grade-suggested");
+}
+
+std::string OverviewGradeCell::tooltipText() const {
+  const auto& texts = appTexts();
+  std::string tooltip = texts.averageLabel(averageText_);
+  if (suggestionShown_) tooltip = texts.dotJoined(tooltip, texts.suggestion());
+  if (look_ == Look::overridden) tooltip = texts.dotJoined(tooltip, texts.differsFromSuggestion());
+  return tooltip;
 }
 
 std::unique_ptr<Gtk::Widget> makeOverviewTable(app::ServiceContainer& services,
@@ -110,33 +143,58 @@ std::unique_ptr<Gtk::Widget> makeOverviewTable(app::ServiceContainer& services,
     name->set_max_width_chars(14);
     name->set_xalign(0);
     name->get_style_context()->add_class("semibold");
-    auto* cell = Gtk::make_managed<Gtk::Box>();
-    cell->get_style_context()->add_class("overview-cell");
-    cell->pack_start(*name, Gtk::PACK_EXPAND_WIDGET);
-    grid->attach(*cell, static_cast<int>(c) + 1, 0);
+    name->get_style_context()->add_class("overview-cell");
+    grid->attach(*name, static_cast<int>(c) + 1, 0);
   }
+  const AverageLineLook averageLook = averageLineLook();
   const auto classId = gradebook.schoolClass().id;
   int row = 1;
   for (const auto& student : gradebook.students()) {
     grid->attach(*studentCell(services, student, classId), 0, row);
     for (std::size_t c = 0; c < subjects.size(); ++c) {
       grid->attach(*Gtk::make_managed<OverviewGradeCell>(gradebook, student, subjects[c], term,
-                                                         decimals),
+                                                         decimals, averageLook),
                    static_cast<int>(c) + 1, row);
     }
     ++row;
   }
+  // One tooltip handler for all cells: GTK asks the grid when the cell under the pointer has
+  // none, with the point in the grid's coordinates.
+  grid->set_has_tooltip(true);
+  grid->signal_query_tooltip().connect(
+      [grid = grid.get()](int x, int y, bool, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+        const auto origin = grid->get_allocation();
+        for (auto* child : grid->get_children()) {
+          auto* cell = dynamic_cast<OverviewGradeCell*>(child);
+          if (!cell) continue;
+          const auto area = cell->get_allocation();
+          const int left = area.get_x() - origin.get_x();
+          const int top = area.get_y() - origin.get_y();
+          if (x >= left && x < left + area.get_width() && y >= top &&
+              y < top + area.get_height()) {
+            tooltip->set_text(cell->tooltipText());
+            return true;
+          }
+        }
+        return false;
+      });
   grid->show_all();
   return grid;
 }
 
-// The loaded tab: the term choice above the table. Only the table is rebuilt on a new term.
+// The loaded tab: the term choice above the table, or the text that says what is missing.
+// It stays while the gradebook comes again; only the table is built anew, inside the same
+// scrolled window, so the scroll position and the term choice remain.
 class OverviewTab::Content : public Gtk::Box {
  public:
-  Content(OverviewTab& owner, data::GradebookRef gradebook)
-      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), owner_(owner), gradebook_(std::move(gradebook)) {
+  Content(OverviewTab& owner, const data::GradebookRef& gradebook)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), owner_(owner) {
     const auto& texts = appTexts();
     set_margin_top(12);
+    message_.get_style_context()->add_class("muted");
+    message_.set_xalign(0);
+    message_.set_no_show_all(true);
+    pack_start(message_, Gtk::PACK_SHRINK);
     terms_.append(texts.midtermOption());
     terms_.append(texts.finalTermOption());
     terms_.set_active(owner_.term_ == domain::Term::midterm ? 0 : 1);
@@ -148,31 +206,57 @@ class OverviewTab::Content : public Gtk::Box {
       if (row < 0) return;  // an empty choice changes nothing
       owner_.chooseTerm(row == 0 ? domain::Term::midterm : domain::Term::finalTerm);
     });
-    pack_start(terms_, Gtk::PACK_SHRINK);
+    area_.set_no_show_all(true);
+    area_.pack_start(terms_, Gtk::PACK_SHRINK);
     scroller_.set_policy(Gtk::POLICY_ALWAYS, Gtk::POLICY_AUTOMATIC);
     scroller_.set_overlay_scrolling(false);
-    pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
-    showTable();
+    scroller_.add(viewport_);
+    area_.pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+    pack_start(area_, Gtk::PACK_EXPAND_WIDGET);
+    update(gradebook);
+    show_all();
   }
   ~Content() override {
-    if (owner_.content_ == this) owner_.content_ = nullptr;
-    if (table_) scroller_.remove();
+    if (table_) viewport_.remove();
+  }
+
+  void update(const data::GradebookRef& gradebook) {
+    const auto& texts = appTexts();
+    gradebook_ = gradebook;
+    const bool complete =
+        gradebook_ && !gradebook_->students().empty() && !gradebook_->subjects().empty();
+    if (gradebook_ && !complete) {
+      message_.set_text(gradebook_->students().empty() ? texts.noStudentsInClass()
+                                                       : texts.noSubjectsInClass());
+    }
+    message_.set_visible(gradebook_ && !complete);
+    if (!complete && table_) {
+      viewport_.remove();
+      table_.reset();
+    }
+    if (complete) showTable();
+    area_.set_visible(complete);
+    if (complete) area_.show_all();
   }
 
   void showTable() {
-    if (table_) scroller_.remove();
+    if (!gradebook_ || gradebook_->students().empty() || gradebook_->subjects().empty()) return;
+    if (table_) viewport_.remove();
     const int decimals = owner_.services_.read(app::services::averageDecimals);
     table_ = makeOverviewTable(owner_.services_, *gradebook_, owner_.term_, decimals);
-    scroller_.add(*table_);
+    viewport_.add(*table_);
+    table_->show();
     terms_.set_active(owner_.term_ == domain::Term::midterm ? 0 : 1);
-    show_all();
   }
 
  private:
   OverviewTab& owner_;
   data::GradebookRef gradebook_;
+  Gtk::Label message_;
+  Gtk::Box area_{Gtk::ORIENTATION_VERTICAL, 12};
   Gtk::ComboBoxText terms_;
   Gtk::ScrolledWindow scroller_;
+  Gtk::Viewport viewport_{Gtk::Adjustment::create(0, 0, 0), Gtk::Adjustment::create(0, 0, 0)};
   std::unique_ptr<Gtk::Widget> table_;
 };
 
@@ -180,13 +264,15 @@ OverviewTab::OverviewTab(app::ServiceContainer& services, std::int64_t classId)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       services_(services),
       classId_(classId),
-      view_([this](const data::GradebookRef& gradebook) { return build(gradebook); }) {
+      view_([this](const data::GradebookRef& gradebook) {
+        return std::make_unique<Content>(*this, gradebook);
+      }) {
   const auto& key = app::services::gradebook(classId_);
   pack_start(view_, Gtk::PACK_EXPAND_WIDGET);
   subscription_ = services_.listen<app::AsyncValue<data::GradebookRef>>(
       key, [this](const auto& value) { view_.set(value); });
   decimals_ = services_.listen<int>(app::services::averageDecimals, [this](const int&) {
-    if (content_) content_->showTable();
+    if (auto* content = view_.content()) content->showTable();
   });
   view_.set(services_.read(key));
   show_all();
@@ -195,24 +281,7 @@ OverviewTab::OverviewTab(app::ServiceContainer& services, std::int64_t classId)
 void OverviewTab::chooseTerm(domain::Term term) {
   if (term == term_) return;
   term_ = term;
-  if (content_) content_->showTable();
-}
-
-std::unique_ptr<Gtk::Widget> OverviewTab::build(const data::GradebookRef& gradebook) {
-  const auto& texts = appTexts();
-  if (!gradebook) return std::make_unique<Gtk::Box>();
-  if (gradebook->students().empty() || gradebook->subjects().empty()) {
-    auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-    box->set_margin_top(12);
-    box->pack_start(*mutedLabel(gradebook->students().empty() ? texts.noStudentsInClass()
-                                                              : texts.noSubjectsInClass()),
-                    Gtk::PACK_SHRINK);
-    box->show_all();
-    return box;
-  }
-  auto content = std::make_unique<Content>(*this, gradebook);
-  content_ = content.get();
-  return content;
+  if (auto* content = view_.content()) content->showTable();
 }
 
 }  // namespace vidaroradi::features

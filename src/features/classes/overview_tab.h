@@ -4,34 +4,47 @@
 // (stored or suggested) over the subject average, for the chosen term.
 
 #include <gtkmm/box.h>
+#include <gdkmm/rgba.h>
 #include <gtkmm/label.h>
 
 #include <cstdint>
 
 #include "app/services/service_container.h"
-#include "app/views/async_view.h"
+#include "app/views/live_view.h"
 #include "data/gradebook.h"
 #include "domain/enums.h"
 
 namespace vidaroradi::features {
 
-// One cell of the table. Its first line tells where the grade comes from by its colour.
-class OverviewGradeCell : public Gtk::Box {
+// How the second line of every grade cell looks (small, muted), read once per table from
+// the theme.
+struct AverageLineLook {
+  Gdk::RGBA colour;
+  int size = 0;  // Pango units, absolute
+};
+
+// One cell of the table: a single label of two lines, the grade over the average. The
+// grade's colour tells where it comes from. The tooltip is composed only when asked for (the
+// table answers for its cells).
+class OverviewGradeCell : public Gtk::Label {
  public:
   enum class Look { overridden, stored, suggested };
 
   OverviewGradeCell(const data::Gradebook& gradebook, const data::Student& student,
-                    const data::Subject& subject, domain::Term term, int decimals);
+                    const data::Subject& subject, domain::Term term, int decimals,
+                    const AverageLineLook& averageLook);
 
   Look look() const { return look_; }
-  std::string gradeText() const { return grade_.get_text(); }
-  std::string averageText() const { return average_.get_text(); }
-  Gtk::Label& gradeLabel() { return grade_; }
+  const std::string& gradeText() const { return gradeText_; }
+  const std::string& averageText() const { return averageText_; }
+  std::string tooltipText() const;
+  Gtk::Label& gradeLabel() { return *this; }
 
  private:
   Look look_;
-  Gtk::Label grade_;
-  Gtk::Label average_;
+  bool suggestionShown_;
+  std::string gradeText_;
+  std::string averageText_;
 };
 
 class OverviewTab : public Gtk::Box {
@@ -44,13 +57,11 @@ class OverviewTab : public Gtk::Box {
 
  private:
   class Content;
-  std::unique_ptr<Gtk::Widget> build(const data::GradebookRef& gradebook);
 
   app::ServiceContainer& services_;
   std::int64_t classId_;
   domain::Term term_ = domain::Term::finalTerm;
-  Content* content_ = nullptr;
-  app::AsyncView<data::GradebookRef> view_;
+  app::LiveView<data::GradebookRef, Content> view_;
   app::Subscription subscription_;
   app::Subscription decimals_;
 };

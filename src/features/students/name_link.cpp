@@ -32,24 +32,33 @@ void showHandPointer(Gtk::Button& button) {
   });
 }
 
-Gtk::Button* makeNameLink(const std::string& text, bool underlined,
-                          std::function<void()> onClick) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
-  label->set_ellipsize(Pango::ELLIPSIZE_END);
-  label->set_xalign(0);
+void setNameLink(Gtk::Button& button, const std::string& text, bool underlined) {
+  auto* label = dynamic_cast<Gtk::Label*>(button.get_child());
+  if (!label) return;
+  label->set_text(text);
   if (underlined) {
     Pango::AttrList attributes;
     auto underline = Pango::Attribute::create_attr_underline(Pango::UNDERLINE_SINGLE);
     attributes.insert(underline);
     label->set_attributes(attributes);
+    label->get_style_context()->remove_class("muted");
   } else {
+    gtk_label_set_attributes(label->gobj(), nullptr);
     label->get_style_context()->add_class("muted");
   }
+  app::setAccessibleName(button, text);
+}
+
+Gtk::Button* makeNameLink(const std::string& text, bool underlined,
+                          std::function<void()> onClick) {
+  auto* button = Gtk::make_managed<Gtk::Button>();
+  auto* label = Gtk::make_managed<Gtk::Label>();
+  label->set_ellipsize(Pango::ELLIPSIZE_END);
+  label->set_xalign(0);
   button->add(*label);
+  setNameLink(*button, text, underlined);
   button->set_relief(Gtk::RELIEF_NONE);
   button->get_style_context()->add_class("name-link");
-  app::setAccessibleName(*button, text);
   showHandPointer(*button);
   button->signal_clicked().connect(std::move(onClick));
   return button;

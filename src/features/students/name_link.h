@@ -12,6 +12,8 @@ namespace vidaroradi::features {
 
 // `underlined`: drawn as a link (active students); otherwise plain in the muted colour.
 Gtk::Button* makeNameLink(const std::string& text, bool underlined, std::function<void()> onClick);
+// Changes a name link made above: its text (and accessible name) and its look.
+void setNameLink(Gtk::Button& button, const std::string& text, bool underlined);
 
 // Shows the hand pointer while the mouse is over the button.
 void showHandPointer(Gtk::Button& button);

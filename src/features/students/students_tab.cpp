@@ -3,11 +3,15 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include <memory>
+#include <optional>
+
 #include "app/app_services.h"
 #include "app/app_texts.h"
 #include "app/data_services.h"
 #include "app/router/routes.h"
 #include "app/views/accessible.h"
+#include "app/views/keyed_rows.h"
 #include "app/views/student_avatar.h"
 #include "features/students/name_link.h"
 #include "features/students/student_flows.h"
@@ -27,96 +31,156 @@ Gtk::Label* mutedLabel(const std::string& text) {
   return label;
 }
 
+// One student's row. Its actions read the student it shows now, so a row kept across an
+// update acts on the current data.
+class StudentRow : public Gtk::Box {
+ public:
+  StudentRow(Gtk::Widget& owner, app::ServiceContainer& services, const data::Student& student)
+      : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10), services_(services), student_(student) {
+    const auto& texts = appTexts();
+    get_style_context()->add_class("row-card");
+    pack_start(avatarSlot_, Gtk::PACK_SHRINK);
+
+    const std::int64_t classId = student.classId;
+    const std::int64_t studentId = student.id;
+    name_ = makeNameLink({}, true, [&services, classId, studentId] {
+      services.read(app::services::router)->go(app::Routes::student(classId, studentId));
+    });
+    name_->set_valign(Gtk::ALIGN_CENTER);
+    pack_start(*name_, Gtk::PACK_SHRINK);
+    badge_.set_text(texts.inactiveBadge());
+    badge_.get_style_context()->add_class("badge");
+    badge_.set_valign(Gtk::ALIGN_CENTER);
+    badge_.set_no_show_all(true);
+    pack_start(badge_, Gtk::PACK_SHRINK);
+    pack_start(*Gtk::make_managed<Gtk::Box>(), Gtk::PACK_EXPAND_WIDGET);
+
+    toggle_ = app::makeButton({}, app::ButtonStyle::ghost, true);
+    toggle_->set_valign(Gtk::ALIGN_CENTER);
+    toggle_->signal_clicked().connect([this, &owner] {
+      (void)setStudentActive(owner, services_, student_.id, !student_.active);
+    });
+    pack_start(*toggle_, Gtk::PACK_SHRINK);
+
+    auto* edit = app::makeIconButton("document-edit-symbolic", texts.edit());
+    edit->set_valign(Gtk::ALIGN_CENTER);
+    edit->signal_clicked().connect([this, &owner] { (void)editStudent(owner, services_, student_); });
+    pack_start(*edit, Gtk::PACK_SHRINK);
+
+    auto* remove = app::makeIconButton("user-trash-symbolic", texts.deleteLabel());
+    remove->set_valign(Gtk::ALIGN_CENTER);
+    remove->signal_clicked().connect(
+        [this, &owner] { (void)deleteStudent(owner, services_, student_); });
+    pack_start(*remove, Gtk::PACK_SHRINK);
+    show(student, true);
+  }
+
+  void update(const data::Student& student) {
+    if (student == student_) return;
+    const data::Student before = student_;
+    student_ = student;
+    show(student, student.avatarSeed != before.avatarSeed || student.picture != before.picture ||
+                      student.active != before.active);
+  }
+
+ private:
+  void show(const data::Student& student, bool newAvatar) {
+    const auto& texts = appTexts();
+    auto context = get_style_context();
+    if (student.active) context->remove_class("inactive");
+    else context->add_class("inactive");
+    if (newAvatar) {
+      if (avatar_) avatarSlot_.remove(*avatar_);
+      avatar_ = std::make_unique<app::StudentAvatar>(
+          student.avatarSeed, pictureFileOf(services_, student), kAvatarSize, !student.active);
+      avatar_->set_valign(Gtk::ALIGN_CENTER);
+      avatarSlot_.pack_start(*avatar_, Gtk::PACK_SHRINK);
+      avatar_->show();
+    }
+    setNameLink(*name_, texts.studentListName(student.lastName, student.firstName),
+                student.active);
+    badge_.set_visible(!student.active);
+    app::setButtonText(*toggle_, student.active ? texts.deactivate() : texts.reactivate());
+  }
+
+  app::ServiceContainer& services_;
+  data::Student student_;
+  Gtk::Box avatarSlot_;
+  std::unique_ptr<app::StudentAvatar> avatar_;
+  Gtk::Button* name_ = nullptr;
+  Gtk::Label badge_;
+  Gtk::Button* toggle_ = nullptr;
+};
+
 }  // namespace
+
+// The header with the count and the add button above either the empty text or the rows.
+class StudentsTab::Content : public Gtk::Box {
+ public:
+  Content(StudentsTab& owner, const std::vector<data::Student>& students)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), owner_(owner) {
+    const auto& texts = appTexts();
+    set_margin_top(12);
+    auto* header = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+    count_.get_style_context()->add_class("muted");
+    count_.set_xalign(0);
+    header->pack_start(count_, Gtk::PACK_EXPAND_WIDGET);
+    auto* add = app::makeButton(texts.addStudent(), "list-add-symbolic", app::ButtonStyle::primary);
+    add->signal_clicked().connect(
+        [this] { (void)addStudent(owner_, owner_.services_, owner_.classId_); });
+    header->pack_end(*add, Gtk::PACK_SHRINK);
+    pack_start(*header, Gtk::PACK_SHRINK);
+
+    auto* empty = mutedLabel(texts.noStudentsInClass());
+    empty_ = empty;
+    empty_->set_no_show_all(true);
+    pack_start(*empty_, Gtk::PACK_SHRINK);
+    scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    scroller_.set_no_show_all(true);
+    scroller_.add(list_);
+    pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+    list_.show();
+    update(students);
+    show_all();
+  }
+
+  void update(const std::vector<data::Student>& students) {
+    count_.set_text(appTexts().studentCount(static_cast<long long>(students.size())));
+    empty_->set_visible(students.empty());
+    scroller_.set_visible(!students.empty());
+    std::vector<std::int64_t> ids;
+    ids.reserve(students.size());
+    for (const auto& student : students) ids.push_back(student.id);
+    rows_.update(
+        ids,
+        [&](std::size_t i) {
+          return std::make_unique<StudentRow>(owner_, owner_.services_, students[i]);
+        },
+        [&](std::size_t i, StudentRow& row) { row.update(students[i]); });
+  }
+
+ private:
+  StudentsTab& owner_;
+  Gtk::Label count_;
+  Gtk::Label* empty_ = nullptr;
+  Gtk::ScrolledWindow scroller_;
+  Gtk::Box list_{Gtk::ORIENTATION_VERTICAL, 6};
+  app::KeyedRows<StudentRow> rows_{list_};
+};
 
 StudentsTab::StudentsTab(app::ServiceContainer& services, std::int64_t classId)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       services_(services),
       classId_(classId),
-      view_([this](const std::vector<data::Student>& students) { return build(students); }) {
+      view_([this](const std::vector<data::Student>& students) {
+        return std::make_unique<Content>(*this, students);
+      }) {
   const auto& key = app::services::students(classId_);
   pack_start(view_, Gtk::PACK_EXPAND_WIDGET);
   subscription_ = services_.listen<app::AsyncValue<std::vector<data::Student>>>(
       key, [this](const auto& value) { view_.set(value); });
   view_.set(services_.read(key));
   show_all();
-}
-
-std::unique_ptr<Gtk::Widget> StudentsTab::build(const std::vector<data::Student>& students) {
-  const auto& texts = appTexts();
-  auto content = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
-  content->set_margin_top(12);
-
-  auto* header = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  header->pack_start(*mutedLabel(texts.studentCount(static_cast<long long>(students.size()))),
-                     Gtk::PACK_EXPAND_WIDGET);
-  auto* add = app::makeButton(texts.addStudent(), "list-add-symbolic", app::ButtonStyle::primary);
-  add->signal_clicked().connect([this] { (void)addStudent(*this, services_, classId_); });
-  header->pack_end(*add, Gtk::PACK_SHRINK);
-  content->pack_start(*header, Gtk::PACK_SHRINK);
-
-  if (students.empty()) {
-    content->pack_start(*mutedLabel(texts.noStudentsInClass()), Gtk::PACK_SHRINK);
-  } else {
-    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-    scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    auto* list = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
-    for (const auto& student : students) list->pack_start(*buildRow(student), Gtk::PACK_SHRINK);
-    scroller->add(*list);
-    content->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
-  }
-  content->show_all();
-  return content;
-}
-
-Gtk::Widget* StudentsTab::buildRow(const data::Student& student) {
-  const auto& texts = appTexts();
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
-  row->get_style_context()->add_class("row-card");
-  if (!student.active) row->get_style_context()->add_class("inactive");
-
-  auto* avatar = Gtk::make_managed<app::StudentAvatar>(
-      student.avatarSeed, pictureFileOf(services_, student), kAvatarSize, !student.active);
-  avatar->set_valign(Gtk::ALIGN_CENTER);
-  row->pack_start(*avatar, Gtk::PACK_SHRINK);
-
-  const std::int64_t classId = classId_;
-  const std::int64_t studentId = student.id;
-  auto* name = makeNameLink(texts.studentListName(student.lastName, student.firstName),
-                            student.active, [this, classId, studentId] {
-                              services_.read(app::services::router)
-                                  ->go(app::Routes::student(classId, studentId));
-                            });
-  name->set_valign(Gtk::ALIGN_CENTER);
-  row->pack_start(*name, Gtk::PACK_SHRINK);
-  if (!student.active) {
-    auto* badge = Gtk::make_managed<Gtk::Label>(texts.inactiveBadge());
-    badge->get_style_context()->add_class("badge");
-    badge->set_valign(Gtk::ALIGN_CENTER);
-    row->pack_start(*badge, Gtk::PACK_SHRINK);
-  }
-  row->pack_start(*Gtk::make_managed<Gtk::Box>(), Gtk::PACK_EXPAND_WIDGET);
-
-  const bool active = student.active;
-  auto* toggle = app::makeButton(active ? texts.deactivate() : texts.reactivate(),
-                                 app::ButtonStyle::ghost, true);
-  toggle->set_valign(Gtk::ALIGN_CENTER);
-  toggle->signal_clicked().connect([this, studentId, active] {
-    (void)setStudentActive(*this, services_, studentId, !active);
-  });
-  row->pack_start(*toggle, Gtk::PACK_SHRINK);
-
-  auto* edit = app::makeIconButton("document-edit-symbolic", texts.edit());
-  edit->set_valign(Gtk::ALIGN_CENTER);
-  edit->signal_clicked().connect([this, student] { (void)editStudent(*this, services_, student); });
-  row->pack_start(*edit, Gtk::PACK_SHRINK);
-
-  auto* remove = app::makeIconButton("user-trash-symbolic", texts.deleteLabel());
-  remove->set_valign(Gtk::ALIGN_CENTER);
-  remove->signal_clicked().connect(
-      [this, student] { (void)deleteStudent(*this, services_, student); });
-  row->pack_start(*remove, Gtk::PACK_SHRINK);
-  return row;
 }
 
 }  // namespace vidaroradi::features

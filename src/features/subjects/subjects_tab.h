@@ -10,25 +10,24 @@
 #include <vector>
 
 #include "app/services/service_container.h"
-#include "app/views/async_view.h"
+#include "app/views/live_view.h"
 #include "data/repositories/subject_with_tracks.h"
 
 namespace vidaroradi::features {
 
-// The class's subjects as cards, each with its tracks, and the actions on both.
+// The class's subjects as cards, each with its tracks, and the actions on both. When the
+// list comes again, cards are matched by subject id and track rows by track id, and changed
+// in place.
 class SubjectsTab : public Gtk::Box {
  public:
   SubjectsTab(app::ServiceContainer& services, std::int64_t classId);
 
- private:
-  std::unique_ptr<Gtk::Widget> build(const std::vector<data::SubjectWithTracks>& subjects);
-  Gtk::Widget* buildCard(const data::SubjectWithTracks& subject, bool first, bool last);
-  Gtk::Widget* buildTrackRow(const data::SubjectWithTracks& subject, const data::Track& track,
-                             bool first, bool last);
+  class Content;
 
+ private:
   app::ServiceContainer& services_;
   std::int64_t classId_;
-  app::AsyncView<std::vector<data::SubjectWithTracks>> view_;
+  app::LiveView<std::vector<data::SubjectWithTracks>, Content> view_;
   app::Subscription subscription_;
 };
 
