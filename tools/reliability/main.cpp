@@ -21,6 +21,8 @@
 
 #include "data/async/main_loop.h"
 #include "data/backup/backup_service.h"
+#include "data/storage/app_paths.h"
+#include "demo-data/demo_data.h"
 #include "reliability/checks/backup_checks.h"
 #include "reliability/checks/check_support.h"
 #include "reliability/checks/crash_checks.h"
@@ -101,7 +103,14 @@ int main(int argc, char** argv) {
       {"backup-names", [] { return std::vector{craftedNamesCheck()}; }},
       {"zip-bombs", [] { return std::vector{zipBombCheck(std::uint64_t{256} << 20, 65535)}; }},
       {"backup-hostile", [] { return std::vector{hostileBackupCheck()}; }},
-      {"backup-round-trip", [] { return std::vector{backupRoundTripCheck()}; }},
+      {"backup-round-trip",
+       [] {
+         // The demo data set with its large class, every student with a picture.
+         return std::vector{backupRoundTripCheck([](const vidaroradi::data::AppPaths& paths) {
+           vidaroradi::tools::fillDemoData(paths.root, {.large = true});
+           giveStudentsPictures(paths, -1);
+         })};
+       }},
       {"preferences", [] { return std::vector{corruptPreferencesCheck(std::size_t{100} << 20)}; }},
   };
 

@@ -1,18 +1,23 @@
 #include "reliability/checks/backup_checks.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <sys/resource.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
+#include <random>
 #include <sstream>
 
 #include "data/async/main_loop.h"
 #include "data/backup/backup_service.h"
 #include "data/database/database_file.h"
 #include "data/session.h"
+#include "data/storage/picture_store.h"
 #include "reliability/checks/hostile_database.h"
 
 namespace vidaroradi::reliability {
@@ -326,59 +331,194 @@ Report hostileBackupCheck() {
   return report;
 }
 
-Report backupRoundTripCheck() {
+namespace {
+
+// A photo-like image (PNG): smooth colour fields with grain, different for every seed, so
+// that its JPEG has the size of a real picture and no two pictures share a digest.
+std::string generatedImage(int seed) {
+  constexpr int width = 640, height = 480;
+  std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> pixbuf(
+      gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height), g_object_unref);
+  if (!pixbuf) throw std::runtime_error("cannot create an image");
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
+  std::mt19937 random(static_cast<unsigned>(seed));
+  std::uniform_int_distribution<int> grain(-12, 12);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      guchar* pixel = pixels + y * stride + x * 3;
+      pixel[0] = static_cast<guchar>(std::clamp((x * (seed % 7 + 1) / 5 + seed * 37) % 256 + grain(random), 0, 255));
+      pixel[1] = static_cast<guchar>(std::clamp((y * (seed % 5 + 1) / 4 + seed * 11) % 256 + grain(random), 0, 255));
+      pixel[2] = static_cast<guchar>(std::clamp(((x + y) / 3 + seed * 53) % 256 + grain(random), 0, 255));
+    }
+  }
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  GError* error = nullptr;
+  if (!gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", &error, nullptr)) {
+    std::string message = error ? error->message : "unknown error";
+    g_clear_error(&error);
+    throw std::runtime_error("cannot encode an image: " + message);
+  }
+  std::string bytes(buffer, size);
+  g_free(buffer);
+  return bytes;
+}
+
+// The lines of a row dump that differ (a missing or extra line counts once).
+int differingLines(const std::string& before, const std::string& after) {
+  std::istringstream a(before), b(after);
+  int differences = 0;
+  for (std::string x, y;;) {
+    const bool moreA = static_cast<bool>(std::getline(a, x));
+    const bool moreB = static_cast<bool>(std::getline(b, y));
+    if (!moreA && !moreB) break;
+    if (moreA != moreB || x != y) ++differences;
+    x.clear();
+    y.clear();
+  }
+  return differences;
+}
+
+// Rows in a row dump: every line but the version and the table headers.
+std::size_t rowCount(const std::string& dump) {
+  std::istringstream lines(dump);
+  std::size_t rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("[") && !line.starts_with("user_version=")) ++rows;
+  }
+  return rows;
+}
+
+// The pictures the students of the plain database refer to.
+std::vector<std::string> referencedPictures(const std::filesystem::path& databaseFile) {
+  auto database = waitFor(openDatabaseFile(databaseFile, std::nullopt));
+  auto names = waitFor(database->read([](ReadContext& context) {
+    std::vector<std::string> result;
+    for (const auto& student : context.select<Student>("WHERE \"picture\" IS NOT NULL")) {
+      result.push_back(*student.picture);
+    }
+    return result;
+  }));
+  waitFor(database->close());
+  return names;
+}
+
+std::map<std::string, std::string> pictureDigests(const std::filesystem::path& directory) {
+  std::map<std::string, std::string> digests;
+  if (!std::filesystem::is_directory(directory)) return digests;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    digests[entry.path().filename().string()] = sha256(readBytes(entry.path()));
+  }
+  return digests;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int giveStudentsPictures(const AppPaths& paths, int count) {
+  auto database = waitFor(openDatabaseFile(paths.databaseFile(), std::nullopt));
+  std::exception_ptr failure;
+  int given = 0;
+  try {
+    auto ids = waitFor(database->read([](ReadContext& context) {
+      std::vector<std::int64_t> result;
+      for (const auto& student : context.select<Student>("ORDER BY \"id\"")) {
+        result.push_back(student.id);
+      }
+      return result;
+    }));
+    if (count >= 0 && ids.size() > static_cast<std::size_t>(count)) ids.resize(static_cast<std::size_t>(count));
+    PictureStore store(paths.pictures());
+    std::vector<std::pair<std::int64_t, std::string>> names;
+    for (const std::int64_t id : ids) {
+      names.emplace_back(id, waitFor(store.import(generatedImage(static_cast<int>(id)))));
+    }
+    waitFor(database->write([&names](WriteContext& context) {
+      for (const auto& [id, name] : names) {
+        context.updateById(id, StudentPatch{.picture = std::optional<std::string>(name)});
+      }
+    }));
+    given = static_cast<int>(names.size());
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  waitFor(database->close());
+  if (failure) std::rethrow_exception(failure);
+  return given;
+}
+
+void smallRoundTripData(const AppPaths& paths) {
+  std::filesystem::create_directories(paths.root);
+  createSampleDatabase(paths.databaseFile(), std::nullopt);
+  giveStudentsPictures(paths, 5);
+}
+
+Report backupRoundTripCheck(const RoundTripData& fill) {
   Report report("backup round trip");
   ScratchDir sandbox;
   const AppPaths from{sandbox.path() / "from"};
   const AppPaths to{sandbox.path() / "to"};
-  std::filesystem::create_directories(from.pictures());
-  createSampleDatabase(from.databaseFile(), std::nullopt);
-  std::map<std::string, std::string> pictures;
-  for (int i = 0; i < 5; ++i) {
-    std::string bytes(20'000 + i * 977, static_cast<char>('a' + i));
-    const std::string name = sha256(bytes) + ".jpg";
-    writeBytes(from.pictures() / name, bytes);
-    pictures[name] = sha256(bytes);
-  }
+  fill(from);
   const std::string rowsBefore = dumpRows(from.databaseFile(), std::nullopt);
+  const std::map<std::string, std::string> picturesBefore = pictureDigests(from.pictures());
+  const std::vector<std::string> referenced = referencedPictures(from.databaseFile());
+  report.figure("rows", std::to_string(rowCount(rowsBefore)));
+  report.figure("database (KiB)",
+                formatDouble(static_cast<double>(std::filesystem::file_size(from.databaseFile())) / 1024.0, 0));
+  report.figure("pictures", std::to_string(picturesBefore.size()) + " (" +
+                                std::to_string(referenced.size()) + " referred to by students)");
+  if (referenced.empty()) report.fail("the data hold no student with a picture");
+
   const auto backup = sandbox.path() / "round.vidaroradi";
+  auto start = std::chrono::steady_clock::now();
   {
     DatabaseSession session(from);
     waitFor(session.build());
     waitFor(BackupService().exportBackup(session.database(), from, backup));
     waitFor(session.close());
   }
+  report.figure("export (s)", formatDouble(secondsSince(start), 2));
+  report.figure("backup (KiB)",
+                formatDouble(static_cast<double>(std::filesystem::file_size(backup)) / 1024.0, 0));
+  start = std::chrono::steady_clock::now();
   const std::string outcome = importBackup(backup, to);
+  report.figure("read and install (s)", formatDouble(secondsSince(start), 2));
   report.figure("import", outcome);
-  if (outcome != "imported") report.fail("the import failed: " + outcome);
-  const std::string rowsAfter = dumpRows(to.databaseFile(), std::nullopt);
-  int differences = 0;
-  {
-    std::istringstream a(rowsBefore), b(rowsAfter);
-    for (std::string x, y;;) {
-      const bool moreA = static_cast<bool>(std::getline(a, x));
-      const bool moreB = static_cast<bool>(std::getline(b, y));
-      if (!moreA && !moreB) break;
-      if (moreA != moreB || x != y) ++differences;
-      x.clear();
-      y.clear();
-    }
+  if (outcome != "imported") {
+    report.fail("the import failed: " + outcome);
+    return report;
   }
+
+  const std::string rowsAfter = dumpRows(to.databaseFile(), std::nullopt);
+  const int differences = differingLines(rowsBefore, rowsAfter);
   report.figure("row differences", std::to_string(differences));
   if (differences) report.fail(std::to_string(differences) + " rows differ");
-  const bool versionKept = rowsAfter.starts_with("user_version=2\n");
+  const std::string version = "user_version=" + std::to_string(AppDatabase::schemaVersion) + "\n";
+  const bool versionKept = rowsBefore.starts_with(version) && rowsAfter.starts_with(version);
   report.figure("user_version kept", versionKept ? "yes" : "no");
   if (!versionKept) report.fail("user_version not kept");
-  int pictureMismatches = 0;
-  for (const auto& [name, digest] : pictures) {
-    if (sha256(readBytes(to.pictures() / name)) != digest) ++pictureMismatches;
+
+  const std::map<std::string, std::string> picturesAfter = pictureDigests(to.pictures());
+  int pictureDifferences = 0;
+  for (const auto& [name, digest] : picturesBefore) {
+    const auto found = picturesAfter.find(name);
+    if (found == picturesAfter.end() || found->second != digest) ++pictureDifferences;
   }
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(to.pictures())) ++count;
-  if (count != pictures.size()) ++pictureMismatches;
-  report.figure("pictures", std::to_string(pictures.size()));
-  report.figure("picture digest differences", std::to_string(pictureMismatches));
-  if (pictureMismatches) report.fail("pictures differ after the round trip");
+  for (const auto& [name, digest] : picturesAfter) {
+    if (!picturesBefore.contains(name)) ++pictureDifferences;
+  }
+  report.figure("picture digest differences", std::to_string(pictureDifferences));
+  if (pictureDifferences) report.fail(std::to_string(pictureDifferences) + " pictures differ after the round trip");
+  int missing = 0;
+  for (const auto& name : referencedPictures(to.databaseFile())) {
+    if (!picturesAfter.contains(name)) ++missing;
+  }
+  report.figure("pictures referred to but missing", std::to_string(missing));
+  if (missing) report.fail(std::to_string(missing) + " students refer to a missing picture");
   return report;
 }
 

@@ -4,8 +4,13 @@
 // and the round trip of a data directory through a backup.
 
 #include <cstdint>
+#include <functional>
 
 #include "reliability/checks/check_support.h"
+
+namespace vidaroradi::data {
+struct AppPaths;
+}  // namespace vidaroradi::data
 
 namespace vidaroradi::reliability {
 
@@ -25,8 +30,20 @@ Report zipBombCheck(std::uint64_t limit, int entries);
 // the session: accepted must be 0.
 Report hostileBackupCheck();
 
-// A data directory with rows and pictures exported, read and installed into a fresh one:
-// row differences 0, user_version kept, picture digests equal.
-Report backupRoundTripCheck();
+// Fills an empty data directory with a plain database and student pictures.
+using RoundTripData = std::function<void(const data::AppPaths& paths)>;
+
+// Gives the first `count` students (in id order; every student when count is negative) of the
+// plain database in `paths` a picture each: a generated image imported through the picture
+// store, as the student dialog does, and its name set on the student. Returns how many.
+int giveStudentsPictures(const data::AppPaths& paths, int count);
+
+// The small sample database (createSampleDatabase) with five students given pictures.
+void smallRoundTripData(const data::AppPaths& paths);
+
+// A data directory filled by `fill` exported through the session, read and installed into a
+// fresh one: row differences 0, user_version kept, picture digests equal, and every picture a
+// student refers to present afterwards.
+Report backupRoundTripCheck(const RoundTripData& fill = smallRoundTripData);
 
 }  // namespace vidaroradi::reliability

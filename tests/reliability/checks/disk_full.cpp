@@ -5,9 +5,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
+#include <random>
+#include <system_error>
 
 #include "data/async/main_loop.h"
+#include "data/backup/backup_service.h"
 #include "data/database/database.h"
 #include "data/database/database_file.h"
 #include "data/session.h"
@@ -66,6 +70,59 @@ bool changePasswordFails(const std::filesystem::path& dir, const std::optional<s
   }));
   waitFor(session.close());
   return opensWith(dir / "vidaroradi.sqlite", oldKey);
+}
+
+constexpr const char* kBackupName = "backup.vidaroradi";
+
+// A data directory whose backup is far larger than the space a case leaves: the sample
+// database and 1 MiB of pictures (stored uncompressed in the archive, like any JPEG).
+void prepareBackupSource(const std::filesystem::path& dir) {
+  createSampleDatabase(dir / "vidaroradi.sqlite", std::nullopt);
+  std::filesystem::create_directories(dir / "pictures");
+  std::mt19937 random(7);
+  for (int i = 0; i < 4; ++i) {
+    std::string bytes(256 * 1024, '\0');
+    for (auto& byte : bytes) byte = static_cast<char>(random());
+    writeBytes(dir / "pictures" / (sha256(bytes) + ".jpg"), bytes);
+  }
+}
+
+void exportBackupTo(const std::filesystem::path& dir) {
+  auto database = waitFor(openDatabaseFile(dir / "vidaroradi.sqlite", std::nullopt));
+  std::exception_ptr failure;
+  try {
+    waitFor(BackupService().exportBackup(database, AppPaths{dir}, dir / kBackupName));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  waitFor(database->close());
+  if (failure) std::rethrow_exception(failure);
+}
+
+// The export must fail with the write error itself (not some other fault on the way).
+bool exportFailsForLackOfSpace(const std::filesystem::path& dir) {
+  try {
+    exportBackupTo(dir);
+    return false;
+  } catch (const std::system_error& e) {
+    if (e.code() == std::errc::file_too_large || e.code() == std::errc::no_space_on_device) {
+      return true;
+    }
+    throw std::runtime_error(std::string("the export failed with another error: ") + e.what());
+  }
+}
+
+// What a failed export may leave: the previous backup (when there was one) and nothing else
+// under the backup's name, neither a partial file nor a temporary one beside it.
+std::string leftoverBackupFiles(const std::filesystem::path& dir, bool previousBackup) {
+  std::string found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(kBackupName)) continue;
+    if (name == kBackupName && previousBackup) continue;
+    found += (found.empty() ? "" : ", ") + name;
+  }
+  return found.empty() ? std::string() : "left behind: " + found;
 }
 
 }  // namespace
@@ -164,6 +221,25 @@ std::vector<DiskFullCase> standardDiskFullCases() {
             return {};
           },
   });
+  for (const bool previousBackup : {false, true}) {
+    cases.push_back({
+        .name = previousBackup ? "exporting a backup over a previous one" : "exporting a backup",
+        .prepare =
+            [previousBackup](const auto& dir) {
+              prepareBackupSource(dir);
+              if (previousBackup) exportBackupTo(dir);
+            },
+        .keptFiles = previousBackup ? std::vector<std::string>{kBackupName}
+                                    : std::vector<std::string>{},
+        .checkDatabase = true,
+        // A quarter of the archive.
+        .allowance = 256 * 1024,
+        .operation = [](const auto& dir, const auto&) { return exportFailsForLackOfSpace(dir); },
+        .verify = [previousBackup](const auto& dir) {
+          return leftoverBackupFiles(dir, previousBackup);
+        },
+    });
+  }
   return cases;
 }
 

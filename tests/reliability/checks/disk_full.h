@@ -36,7 +36,8 @@ struct DiskFullCase {
   std::function<std::string(const std::filesystem::path& dir)> verify = {};
 };
 
-// The database, password and preference cases; more can be appended by the caller.
+// The database, password, preference and backup export cases; more can be appended by the
+// caller.
 std::vector<DiskFullCase> standardDiskFullCases();
 
 // `smallFileSystem` empty: each case runs with RLIMIT_FSIZE (SIGXFSZ ignored), so no file may
