@@ -100,7 +100,7 @@ AppShell::AppShell(ServiceContainer& services, std::function<void(Gtk::Widget&)>
 }
 
 AppShell::~AppShell() {
-  layout_.cancel();
+  layout_.reset();
   // The page and the sidebar go before the services they listen to.
   if (outlet_) remove(*outlet_);
   outlet_.reset();

@@ -71,7 +71,7 @@ class RootApplication : public Application {
     // The pages go before the services they listen to.
     if (gate_) root_.remove();
     gate_.reset();
-    updateStatus_.cancel();
+    updateStatus_.reset();
     container_.dispose();
   }
 

@@ -39,7 +39,7 @@ SessionState DatabaseSessionNotifier::build(ServiceRef& ref) {
   const auto& paths = ref.watch(services::appPaths);
   sessionState_.reset();
   session_.reset();
-  if (paths.hasError()) return SessionState::withError(paths.error());
+  if (paths.hasError()) return SessionState::error(paths.error());
   if (!paths.isData()) return SessionState::loading();
 
   auto session = std::make_shared<data::DatabaseSession>(*paths.value());

@@ -67,7 +67,7 @@ DatabaseGate::DatabaseGate(ServiceContainer& services, Make shell, Make unlockSc
 }
 
 DatabaseGate::~DatabaseGate() {
-  subscription_.cancel();
+  subscription_.reset();
   if (child_) remove(*child_);
 }
 
@@ -80,7 +80,7 @@ void DatabaseGate::follow() {
     failure = e.what();
   }
   if (!state) return show(Showing::error, centredError(failure));
-  if (state->hasValue()) {
+  if (state->isData()) {
     if (std::holds_alternative<data::DatabaseOpen>(*state->value())) {
       // A new state on the same open data (a password change) keeps the shell as it is.
       if (showing_ != Showing::shell) show(Showing::shell, makeShell_());
@@ -89,7 +89,7 @@ void DatabaseGate::follow() {
     }
     return;
   }
-  if (state->hasError()) return show(Showing::error, centredError(state->errorText()));
+  if (state->hasError()) return show(Showing::error, centredError(state->errorMessage()));
   if (showing_ != Showing::progress) show(Showing::progress, std::make_unique<CentredProgress>());
 }
 

@@ -15,7 +15,7 @@ Stream<T> streamOf(std::shared_ptr<data::LiveQuery<T>> query) {
   return Stream<T>([query](typename Stream<T>::OnData onData,
                            typename Stream<T>::OnError onError) {
     auto deliver = [onData, onError](const vidaroradi::AsyncValue<T>& value) {
-      if (value.hasValue()) onData(*value.value());
+      if (value.isData()) onData(*value.value());
       else if (value.hasError()) onError(value.error());
     };
     deliver(query->current());

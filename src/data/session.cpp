@@ -16,10 +16,10 @@ Task<DatabaseState> DatabaseSession::build() {
   try {
     AppPaths paths = co_await appPaths_;
     DatabaseState opened = co_await openInitial(paths);
-    state_.set(State::withValue(opened));
+    state_.set(State::data(opened));
     co_return opened;
   } catch (...) {
-    state_.set(State::withError(std::current_exception()));
+    state_.set(State::error(std::current_exception()));
     throw;
   }
 }
@@ -29,7 +29,7 @@ Task<bool> DatabaseSession::unlock(std::string password) {
   if (database_) throw std::logic_error("Database is already open");
   try {
     DatabaseOpen opened = co_await open(paths, std::move(password));
-    state_.set(State::withValue(opened));
+    state_.set(State::data(opened));
     co_return true;
   } catch (const WrongPasswordException&) {
     co_return false;
@@ -48,12 +48,12 @@ Task<void> DatabaseSession::changePassword(std::optional<std::string> newPasswor
   auto database = database_;
   co_await database->changeKey(newPassword);
   password_ = newPassword;
-  state_.set(State::withValue(DatabaseOpen{database, newPassword.has_value()}));
+  state_.set(State::data(DatabaseOpen{database, newPassword.has_value()}));
 }
 
 Task<void> DatabaseSession::replaceData(std::function<Task<void>(const AppPaths&)> action) {
   AppPaths paths = co_await appPaths_;
-  state_.set(state_.get().toLoading());
+  state_.set(state_.get().reloading());
   co_await closeDatabase();
   std::exception_ptr actionFailure;
   try {
@@ -63,10 +63,10 @@ Task<void> DatabaseSession::replaceData(std::function<Task<void>(const AppPaths&
   }
   try {
     DatabaseState opened = co_await openInitial(paths);
-    state_.set(State::withValue(opened));
+    state_.set(State::data(opened));
   } catch (...) {
     // Not the earlier data: that database is closed now.
-    state_.set(State::withError(std::current_exception()));
+    state_.set(State::error(std::current_exception()));
   }
   if (actionFailure) std::rethrow_exception(actionFailure);
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <variant>
 
+#include "data/async/async_value.h"
 #include "data/async/observable.h"
 #include "data/async/task.h"
 #include "data/database/database.h"
@@ -27,10 +28,13 @@ namespace vidaroradi::data {
 struct DatabaseOpen {
   std::shared_ptr<AppDatabase> database;
   bool encrypted = false;
+  bool operator==(const DatabaseOpen&) const = default;
 };
 
 // The file is encrypted and no password has been given yet.
-struct DatabaseLocked {};
+struct DatabaseLocked {
+  bool operator==(const DatabaseLocked&) const = default;
+};
 
 using DatabaseState = std::variant<DatabaseOpen, DatabaseLocked>;
 

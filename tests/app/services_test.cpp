@@ -359,7 +359,7 @@ TEST(ServiceContainer, CancelledSubscriptionIsNeverCalledBack) {
 
   // A listener that cancels another during the same notification.
   Subscription second;
-  auto first = c.listen<int>(counter, [&](const int&) { second.cancel(); });
+  auto first = c.listen<int>(counter, [&](const int&) { second.reset(); });
   second = c.listen<int>(counter, [&](const int&) { ++calls; });
   c.notifier(counter).set(3);
   EXPECT_EQ(calls, 1);
@@ -372,7 +372,7 @@ TEST(ServiceContainer, SubscriptionMayOutliveTheContainer) {
     ServiceContainer c;
     s = c.listen<int>(counter, [](const int&) {});
   }
-  s.cancel();  // must not touch the destroyed container
+  s.reset();  // must not touch the destroyed container
   EXPECT_FALSE(s.active());
 }
 

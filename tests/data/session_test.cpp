@@ -22,13 +22,13 @@ class SessionTest : public ::testing::Test {
   static const DatabaseOpen& openState(const DatabaseSession& session) {
     const auto& value = session.state().value();
     if (!value || !std::holds_alternative<DatabaseOpen>(*value)) {
-      throw std::runtime_error("state is not DatabaseOpen: " + session.state().errorText());
+      throw std::runtime_error("state is not DatabaseOpen: " + session.state().errorMessage());
     }
     return std::get<DatabaseOpen>(*value);
   }
   static bool isLocked(const DatabaseSession& session) {
     const auto& value = session.state().value();
-    return session.state().hasValue() && std::holds_alternative<DatabaseLocked>(*value);
+    return session.state().isData() && std::holds_alternative<DatabaseLocked>(*value);
   }
 
   TempDir dir_;
@@ -121,18 +121,18 @@ TEST_F(SessionTest, DamagedFileGivesTheErrorStateWithTheEnginesMessage) {
   DatabaseSession session(paths());
   EXPECT_THROW(waitFor(session.build()), SqliteError);
   ASSERT_TRUE(session.state().hasError());
-  EXPECT_EQ(session.state().errorText(), "file is encrypted or is not a database");
+  EXPECT_EQ(session.state().errorMessage(), "file is encrypted or is not a database");
 }
 
 TEST_F(SessionTest, ReplaceDataReopensEvenWhenTheActionFails) {
   DatabaseSession session(paths());
   waitFor(session.build());
   auto before = session.database();
-  std::vector<DatabaseSession::State::Kind> seen;
+  std::vector<DatabaseSession::State::Status> seen;
   bool earlierKeptWhileLoading = false;
   auto subscription = session.subscribe([&](const DatabaseSession::State& state) {
-    seen.push_back(state.kind());
-    if (state.isLoading()) earlierKeptWhileLoading = state.value().has_value();
+    seen.push_back(state.status());
+    if (state.isLoading()) earlierKeptWhileLoading = state.value() != nullptr;
   });
   bool fileWasClosed = false;
   auto failing = session.replaceData([&](const AppPaths& p) -> Task<void> {
@@ -148,8 +148,8 @@ TEST_F(SessionTest, ReplaceDataReopensEvenWhenTheActionFails) {
   }
   EXPECT_TRUE(fileWasClosed);
   EXPECT_TRUE(earlierKeptWhileLoading);
-  EXPECT_EQ(seen, (std::vector{DatabaseSession::State::Kind::loading,
-                               DatabaseSession::State::Kind::data}));
+  EXPECT_EQ(seen, (std::vector{DatabaseSession::State::Status::loading,
+                               DatabaseSession::State::Status::data}));
   EXPECT_NE(openState(session).database, before);
   EXPECT_NE(session.database(), nullptr);
   waitFor(session.close());

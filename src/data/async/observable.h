@@ -6,13 +6,9 @@
 // called again, even in the middle of a notification that has already started.
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
-#include <stdexcept>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -79,55 +75,6 @@ class Listeners {
     std::map<std::uint64_t, std::shared_ptr<Listener>> listeners;
   };
   std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
-// The state of a value that is loaded asynchronously: loading, data or error. While loading
-// again and after an error the earlier data stay at hand in value().
-template <class T>
-class AsyncValue {
- public:
-  enum class Kind { loading, data, error };
-
-  static AsyncValue loading(std::optional<T> earlier = std::nullopt) {
-    return AsyncValue(Kind::loading, std::move(earlier), nullptr);
-  }
-  static AsyncValue withValue(T value) {
-    return AsyncValue(Kind::data, std::move(value), nullptr);
-  }
-  static AsyncValue withError(std::exception_ptr error, std::optional<T> earlier = std::nullopt) {
-    return AsyncValue(Kind::error, std::move(earlier), std::move(error));
-  }
-
-  Kind kind() const { return kind_; }
-  bool isLoading() const { return kind_ == Kind::loading; }
-  bool hasValue() const { return kind_ == Kind::data; }
-  bool hasError() const { return kind_ == Kind::error; }
-
-  // The data, or the earlier data while loading or after an error.
-  const std::optional<T>& value() const { return value_; }
-  std::exception_ptr error() const { return error_; }
-  // The error's text (what()), or "" when there is none.
-  std::string errorText() const {
-    if (!error_) return {};
-    try {
-      std::rethrow_exception(error_);
-    } catch (const std::exception& e) {
-      return e.what();
-    } catch (...) {
-      return "Unknown error";
-    }
-  }
-
-  // The same data, now loading again.
-  AsyncValue toLoading() const { return loading(value_); }
-
- private:
-  AsyncValue(Kind kind, std::optional<T> value, std::exception_ptr error)
-      : kind_(kind), value_(std::move(value)), error_(std::move(error)) {}
-
-  Kind kind_;
-  std::optional<T> value_;
-  std::exception_ptr error_;
 };
 
 // A current value with listeners; set() stores and then notifies.

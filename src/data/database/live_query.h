@@ -22,6 +22,7 @@
 #include <string_view>
 #include <utility>
 
+#include "data/async/async_value.h"
 #include "data/async/observable.h"
 #include "data/async/task.h"
 #include "data/database/database.h"
@@ -94,8 +95,8 @@ class LiveQuery : public std::enable_shared_from_this<LiveQuery<T>> {
     auto self = weak.lock();
     if (!self) co_return;
     self->loading_ = false;
-    self->value_ = value ? AsyncValue<T>::withValue(std::move(*value))
-                         : AsyncValue<T>::withError(error, self->value_.value());
+    self->value_ = value ? AsyncValue<T>::data(std::move(*value))
+                         : AsyncValue<T>::error(error, self->value_.valueOrNone());
     if (self->again_) {
       self->again_ = false;
       self->load();

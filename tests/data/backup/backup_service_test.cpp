@@ -245,7 +245,7 @@ TEST_F(BackupTest, ImportThroughTheSessionReplacesTheDataAndSetsTheOldAside) {
   writeFile(target.root / "vidaroradi.sqlite-journal", "old journal");
   waitFor(session.replaceData(
       [&](const AppPaths& paths) { return importer.install(contents, paths); }));
-  ASSERT_TRUE(session.database()) << session.state().errorText();
+  ASSERT_TRUE(session.database()) << session.state().errorMessage();
   waitFor(session.close());
 
   EXPECT_EQ(students(target), students(source));

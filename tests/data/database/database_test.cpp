@@ -312,14 +312,14 @@ TEST_F(AppDatabaseTest, FailingLoadDeliversTheErrorAndTheNextChangeLoadsAgain) {
   });
   while (query->current().isLoading()) g_main_context_iteration(nullptr, TRUE);
   ASSERT_TRUE(query->current().hasError());
-  EXPECT_EQ(query->current().errorText(), "load failed");
+  EXPECT_EQ(query->current().errorMessage(), "load failed");
 
   *fail = false;
   waitFor(db->write([](WriteContext& ctx) {
     ctx.insert(SchoolClassPatch{
         .name = "x", .startYear = 2024, .secondHalfStart = DateTime::fromSeconds(0)});
   }));
-  while (!query->current().hasValue()) g_main_context_iteration(nullptr, TRUE);
+  while (!query->current().isData()) g_main_context_iteration(nullptr, TRUE);
   EXPECT_EQ(*query->current().value(), 1u);
 }
 

@@ -85,7 +85,7 @@ TEST_F(UntrustedFileTest, SessionShowsTheRefusalAsItsErrorState) {
   DatabaseSession session(paths);
   EXPECT_THROW(waitFor(session.build()), UntrustedDatabaseError);
   ASSERT_TRUE(session.state().hasError());
-  EXPECT_EQ(session.state().errorText(), "The database contains unexpected objects");
+  EXPECT_EQ(session.state().errorMessage(), "The database contains unexpected objects");
   EXPECT_EQ(session.database(), nullptr);
 }
 

@@ -152,7 +152,7 @@ std::string importBackup(const std::filesystem::path& backup, const AppPaths& pa
   }
   if (outcome == "imported") {
     const auto& state = session.state();
-    if (state.hasError()) outcome = "import failed: " + state.errorText();
+    if (state.hasError()) outcome = "import failed: " + state.errorMessage();
   }
   waitFor(session.close());
   return outcome;
