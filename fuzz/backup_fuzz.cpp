@@ -1,5 +1,7 @@
-// BackupService::read on arbitrary file contents (written to a temporary file, as a chosen
+// Reading a backup from arbitrary file contents (written to a temporary file, as a chosen
 // backup would be): a backup or InvalidBackupException, never a crash or another error.
+// The reader is called directly: BackupService::read only moves it onto a thread, and a
+// thread still exiting when the leak check runs looks like a leak of its GLib data.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "data/async/main_loop.h"
-#include "data/backup/backup_service.h"
+#include "data/backup/backup_reader.h"
 
 namespace {
 
@@ -32,9 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   // A small limit keeps a fuzzed bomb cheap; the checks are the same.
-  static const BackupService service(BackupService::systemNow, 64 << 20);
   try {
-    waitFor(service.read(file));
+    readBackupFile(file, 64 << 20);
   } catch (const InvalidBackupException&) {
   }
   return 0;

@@ -217,6 +217,18 @@ bool Gradebook::isOverridden(const Student& student, const Subject& subject, Ter
   return std::optional<int>(stored->grade) != suggestedTermGrade(student, subject, term);
 }
 
+TermGradeSummary Gradebook::termGradeSummary(const Student& student, const Subject& subject,
+                                             Term term) const {
+  TermGradeSummary summary;
+  summary.average = subjectAverage(student, subject, term);
+  if (summary.average) summary.suggestion = domain::suggestFullGrade(*summary.average);
+  summary.stored = termGrade(student, subject, term);
+  summary.effective = summary.stored ? std::optional<int>(summary.stored->grade) : summary.suggestion;
+  summary.overridden =
+      summary.stored && std::optional<int>(summary.stored->grade) != summary.suggestion;
+  return summary;
+}
+
 domain::ExamStats Gradebook::examStats(const Exam& exam) const {
   std::vector<domain::Grade> grades;
   int absent = 0;

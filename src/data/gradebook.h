@@ -24,6 +24,15 @@
 
 namespace vidaroradi::data {
 
+// A student's standing in a subject for a term.
+struct TermGradeSummary {
+  std::optional<double> average;
+  std::optional<int> suggestion;  // from the average
+  std::optional<TermGrade> stored;
+  std::optional<int> effective;   // the stored grade, else the suggestion
+  bool overridden = false;        // stored and different from the suggestion
+};
+
 class Gradebook {
  public:
   // Sorts the snapshot's lists (students by name, subjects and tracks by position, exams by
@@ -79,6 +88,9 @@ class Gradebook {
                                         domain::Term term) const;
   // A term grade is stored and differs from the suggestion (or there is none).
   bool isOverridden(const Student& student, const Subject& subject, domain::Term term) const;
+  // All of the above from one computation of the average, for views showing many cells.
+  TermGradeSummary termGradeSummary(const Student& student, const Subject& subject,
+                                    domain::Term term) const;
 
   domain::ExamStats examStats(const Exam& exam) const;
 

@@ -265,7 +265,7 @@ class AppLocalizations {
   virtual std::string schoolYearSubtitle(std::string_view schoolYear) const = 0;
   // Students, subjects and overview: "Durchschnitt " {average}, {grade} " (Vorschlag)",
   // {last} ", " {first}, {first} " " {last}, {first} " · " {second}.
-  virtual std::string averageLabel(std::string_view average) const = 0;
+  virtual std::string averageWithValue(std::string_view average) const = 0;
   virtual std::string suggestedValue(std::string_view grade) const = 0;
   virtual std::string studentListName(std::string_view lastName, std::string_view firstName) const = 0;
   virtual std::string studentFullName(std::string_view firstName, std::string_view lastName) const = 0;

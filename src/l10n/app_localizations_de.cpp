@@ -358,7 +358,7 @@ std::string AppLocalizationsDe::labelWithDetail(std::string_view label,
   return join({label, " (", detail, ")"});
 }
 
-std::string AppLocalizationsDe::averageLabel(std::string_view average) const {
+std::string AppLocalizationsDe::averageWithValue(std::string_view average) const {
   return join({"Durchschnitt ", average});
 }
 std::string AppLocalizationsDe::suggestedValue(std::string_view grade) const {

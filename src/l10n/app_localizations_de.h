@@ -48,7 +48,7 @@ class AppLocalizationsDe final : public AppLocalizations {
   std::string installedVersion(std::string_view version) const override;
   std::string updateAvailableVersion(std::string_view version) const override;
   std::string schoolYearSubtitle(std::string_view schoolYear) const override;
-  std::string averageLabel(std::string_view average) const override;
+  std::string averageWithValue(std::string_view average) const override;
   std::string suggestedValue(std::string_view grade) const override;
   std::string studentListName(std::string_view lastName, std::string_view firstName) const override;
   std::string studentFullName(std::string_view firstName, std::string_view lastName) const override;

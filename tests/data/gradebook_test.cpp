@@ -190,6 +190,11 @@ TEST_F(GradebookTerms, StoredTermGradesOverrideSuggestions) {
     EXPECT_EQ(book->suggestedTermGrade(*c.student, sub(c.subject), c.term), c.suggested);
     EXPECT_EQ(book->effectiveTermGrade(*c.student, sub(c.subject), c.term), c.effective);
     EXPECT_EQ(book->isOverridden(*c.student, sub(c.subject), c.term), c.overridden);
+    const TermGradeSummary summary = book->termGradeSummary(*c.student, sub(c.subject), c.term);
+    EXPECT_EQ(summary.suggestion, c.suggested);
+    EXPECT_EQ(summary.effective, c.effective);
+    EXPECT_EQ(summary.overridden, c.overridden);
+    EXPECT_EQ(summary.average, book->subjectAverage(*c.student, sub(c.subject), c.term));
   }
   EXPECT_FALSE(book->subjectAverage(b, sub(1), Term::finalTerm));
   EXPECT_FALSE(book->subjectAverage(a(), sub(3), Term::finalTerm));  // weight 0, absent only

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "data/async/main_loop.h"
+#include "data/backup/backup_reader.h"
 #include "data/backup/zip_archive.h"
 #include "data/database/database_file.h"
 #include "data/storage/durable_file.h"
@@ -16,27 +17,10 @@ namespace vidaroradi::data {
 
 namespace {
 
-constexpr std::string_view manifestEntry = "manifest.json";
-constexpr std::string_view databaseEntry = "database.sqlite";
-constexpr std::string_view picturePrefix = "pictures/";
-
 // The same rule as isEncryptedDatabaseFile, applied to the bytes that go into the backup,
 // so the flag always describes exactly those bytes.
 bool isEncryptedDatabaseBytes(std::string_view bytes) {
   return !bytes.empty() && !bytes.starts_with(std::string_view("SQLite format 3\0", 16));
-}
-
-// The file name a picture entry is written under: the last part of its name.
-std::string_view pictureFileName(std::string_view entryName) {
-  return entryName.substr(entryName.rfind('/') + 1);
-}
-
-// Whether a picture entry lands inside the picture directory as a file of its own. "." or
-// ".." would be the directory itself or its parent; a backslash is no separator here, but a
-// name like "..\..\x" would be one for any tool that later copies the directory elsewhere.
-bool isSafePictureFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 void writeBackupFile(const std::string& database, const AppPaths& paths,
@@ -52,67 +36,26 @@ void writeBackupFile(const std::string& database, const AppPaths& paths,
   if (std::filesystem::is_directory(directory)) {
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
       if (entry.symlink_status().type() != std::filesystem::file_type::regular) continue;
-      pictures.emplace_back(std::string(picturePrefix) + entry.path().filename().string(),
+      pictures.emplace_back(std::string(kPicturePrefix) + entry.path().filename().string(),
                             readWholeFile(entry.path()));
     }
   }
 
   std::vector<ZipEntryToWrite> entries;
   entries.reserve(2 + pictures.size());
-  entries.push_back({std::string(manifestEntry), manifestJson, true});
-  entries.push_back({std::string(databaseEntry), database, true});
+  entries.push_back({std::string(kManifestEntry), manifestJson, true});
+  entries.push_back({std::string(kDatabaseEntry), database, true});
   for (const auto& [name, bytes] : pictures) entries.push_back({name, bytes, false});
   const std::string archive = writeZip(entries, static_cast<std::time_t>(now.seconds()));
 
   replaceFile(target, archive, temporaryBeside(target));
 }
 
-BackupContents readBackupFile(const std::filesystem::path& file, std::uint64_t limit) {
-  BackupContents contents;
-  auto archive = std::make_shared<BackupArchive>();
-  try {
-    std::vector<ZipEntry> entries = readZip(readWholeFile(file, limit), limit);
-    const std::string* manifest = nullptr;
-    bool hasDatabase = false;
-    archive->files.reserve(entries.size());
-    for (auto& entry : entries) {
-      if (entry.isDirectory) continue;
-      archive->files.push_back({std::move(entry.name), std::move(entry.bytes)});
-    }
-    for (const auto& entry : archive->files) {
-      if (entry.name == manifestEntry && !manifest) manifest = &entry.bytes;
-      if (entry.name == databaseEntry) hasDatabase = true;
-    }
-    if (!manifest || !hasDatabase) {
-      throw InvalidBackupException(InvalidBackupException::invalid);
-    }
-    contents.manifest = BackupManifest::parse(*manifest);
-  } catch (const InvalidBackupException&) {
-    throw;
-  } catch (...) {
-    // Unreadable, damaged, too large, not UTF-8 or JSON, or a wrong manifest: all the same
-    // to the user.
-    throw InvalidBackupException(InvalidBackupException::invalid);
-  }
-  if (contents.manifest.format > BackupManifest::currentFormat ||
-      contents.manifest.schemaVersion > AppDatabase::schemaVersion) {
-    throw InvalidBackupException(InvalidBackupException::newerVersion);
-  }
-  for (const auto& entry : archive->files) {
-    if (entry.name.starts_with(picturePrefix) &&
-        !isSafePictureFileName(pictureFileName(entry.name))) {
-      throw InvalidBackupException(InvalidBackupException::invalid);
-    }
-  }
-  contents.archive = std::move(archive);
-  return contents;
-}
-
 void installFiles(const BackupArchive& archive, const AppPaths& paths, domain::DateTime now) {
   // Checked again here: contents need not come from read().
   for (const auto& entry : archive.files) {
-    if (entry.name.starts_with(picturePrefix) &&
-        !isSafePictureFileName(pictureFileName(entry.name))) {
+    if (entry.name.starts_with(kPicturePrefix) &&
+        !isSafePictureEntry(entry.name)) {
       throw std::invalid_argument("Unsafe picture name in the backup: " + entry.name);
     }
   }
@@ -140,9 +83,9 @@ void installFiles(const BackupArchive& archive, const AppPaths& paths, domain::D
 
   std::filesystem::create_directories(paths.pictures());
   for (const auto& entry : archive.files) {
-    if (entry.name == databaseEntry) {
+    if (entry.name == kDatabaseEntry) {
       replaceFile(paths.databaseFile(), entry.bytes, temporaryBeside(paths.databaseFile()), false);
-    } else if (entry.name.starts_with(picturePrefix)) {
+    } else if (entry.name.starts_with(kPicturePrefix)) {
       const std::filesystem::path target =
           paths.pictures() / std::string(pictureFileName(entry.name));
       replaceFile(target, entry.bytes, temporaryBeside(target), false);

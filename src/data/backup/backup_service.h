@@ -20,41 +20,12 @@
 
 #include "data/async/task.h"
 #include "data/backup/backup_manifest.h"
+#include "data/backup/backup_reader.h"
 #include "data/database/database.h"
 #include "data/storage/app_paths.h"
 #include "domain/date_time.h"
 
 namespace vidaroradi::data {
-
-// A file that read() cannot use. reason(): "invalid" (not a backup of this program, damaged
-// or incomplete) or "newerVersion" (written by a newer program).
-class InvalidBackupException : public std::runtime_error {
- public:
-  static constexpr const char* invalid = "invalid";
-  static constexpr const char* newerVersion = "newerVersion";
-
-  explicit InvalidBackupException(std::string reason)
-      : std::runtime_error("Invalid backup (" + reason + ")"), reason_(std::move(reason)) {}
-  const std::string& reason() const { return reason_; }
-
- private:
-  std::string reason_;
-};
-
-// The file entries of a read backup, in the archive's order, unpacked.
-struct BackupArchive {
-  struct Entry {
-    std::string name;
-    std::string bytes;
-  };
-  std::vector<Entry> files;
-};
-
-// What read() returns; the caller keeps it until it calls install(), then drops it.
-struct BackupContents {
-  BackupManifest manifest;
-  std::shared_ptr<const BackupArchive> archive;
-};
 
 class BackupService {
  public:

@@ -78,15 +78,11 @@ OverviewGradeCell::OverviewGradeCell(const data::Gradebook& gradebook,
                                      domain::Term term, int decimals,
                                      const AverageLineLook& averageLook) {
   const auto& texts = appTexts();
-  // One average per cell: the suggestion, the effective grade and whether the stored grade
-  // departs from it all follow from it and the stored grade.
-  const auto average = gradebook.subjectAverage(student, subject, term);
-  const std::optional<int> suggestion =
-      average ? std::optional<int>(domain::suggestFullGrade(*average)) : std::nullopt;
-  const auto stored = gradebook.termGrade(student, subject, term);
-  const std::optional<int> effective = stored ? std::optional<int>(stored->grade) : suggestion;
-  const bool overridden = stored && std::optional<int>(stored->grade) != suggestion;
-  look_ = overridden ? Look::overridden : stored ? Look::stored : Look::suggested;
+  const data::TermGradeSummary summary = gradebook.termGradeSummary(student, subject, term);
+  const auto& average = summary.average;
+  const auto& stored = summary.stored;
+  const auto& effective = summary.effective;
+  look_ = summary.overridden ? Look::overridden : stored ? Look::stored : Look::suggested;
   suggestionShown_ = effective && !stored;
 
   gradeText_ = effective ? std::to_string(*effective) : texts.noValue();
@@ -120,7 +116,7 @@ OverviewGradeCell::OverviewGradeCell(const data::Gradebook& gradebook,
 
 std::string OverviewGradeCell::tooltipText() const {
   const auto& texts = appTexts();
-  std::string tooltip = texts.averageLabel(averageText_);
+  std::string tooltip = texts.averageWithValue(averageText_);
   if (suggestionShown_) tooltip = texts.dotJoined(tooltip, texts.suggestion());
   if (look_ == Look::overridden) tooltip = texts.dotJoined(tooltip, texts.differsFromSuggestion());
   return tooltip;

@@ -40,7 +40,7 @@ Task<data::GradebookRef> firstGradebook(app::ServiceContainer& services, std::in
     if (value.isLoading() || !listening->active()) return;
     // Settled later, outside the container's notification: the waiting rendering goes on from
     // there, and this listener is removed there.
-    listening->cancel();
+    listening->reset();
     postToMainLoop([source, value]() mutable { settleWith(source, value); });
   });
   return source.task();

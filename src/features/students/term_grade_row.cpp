@@ -28,7 +28,7 @@ TermGradeRow::TermGradeRow(app::ServiceContainer& services, const data::Gradeboo
   auto* labels = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   auto* name = Gtk::make_managed<Gtk::Label>(title);
   name->set_xalign(0);
-  auto* average = Gtk::make_managed<Gtk::Label>(texts.averageLabel(domain::formatAverage(
+  auto* average = Gtk::make_managed<Gtk::Label>(texts.averageWithValue(domain::formatAverage(
       gradebook.subjectAverage(student, subject, term), averageDecimals)));
   average->set_xalign(0);
   average->get_style_context()->add_class("muted");

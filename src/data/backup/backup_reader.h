@@ -1,0 +1,64 @@
+#pragma once
+
+// Reading a backup file and checking it before anything is put in place: the whole archive
+// is unpacked in memory (bounded by a limit), the manifest parsed, and every picture entry's
+// name checked. Synchronous; BackupService::read runs it on a background thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/backup/backup_manifest.h"
+
+namespace vidaroradi::data {
+
+inline constexpr std::string_view kManifestEntry = "manifest.json";
+inline constexpr std::string_view kDatabaseEntry = "database.sqlite";
+inline constexpr std::string_view kPicturePrefix = "pictures/";
+
+// A file that read() cannot use. reason(): "invalid" (not a backup of this program, damaged
+// or incomplete) or "newerVersion" (written by a newer program).
+class InvalidBackupException : public std::runtime_error {
+ public:
+  static constexpr const char* invalid = "invalid";
+  static constexpr const char* newerVersion = "newerVersion";
+
+  explicit InvalidBackupException(std::string reason)
+      : std::runtime_error("Invalid backup (" + reason + ")"), reason_(std::move(reason)) {}
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
+// The file entries of a read backup, in the archive's order, unpacked.
+struct BackupArchive {
+  struct Entry {
+    std::string name;
+    std::string bytes;
+  };
+  std::vector<Entry> files;
+};
+
+// What read() returns; the caller keeps it until it calls install(), then drops it.
+struct BackupContents {
+  BackupManifest manifest;
+  std::shared_ptr<const BackupArchive> archive;
+};
+
+// The file name a picture entry is written under: the last part of its name.
+std::string_view pictureFileName(std::string_view entryName);
+
+// Whether a picture entry lands inside the picture directory as a file of its own.
+bool isSafePictureEntry(std::string_view entryName);
+
+// Unpacks and checks the backup file. Throws InvalidBackupException ("invalid" for anything
+// unreadable, damaged, incomplete or larger than `unpackLimit` unpacked; "newerVersion" for
+// a newer format or schema).
+BackupContents readBackupFile(const std::filesystem::path& file, std::uint64_t unpackLimit);
+
+}  // namespace vidaroradi::data
