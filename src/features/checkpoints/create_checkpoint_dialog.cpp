@@ -6,14 +6,14 @@
 
 #include "app/app_texts.h"
 #include "app/views/dialogs.h"
-#include "features/settings/form_dialog.h"
+#include "app/views/form_dialog.h"
 
 namespace vidaroradi::features {
 
 Task<std::optional<std::string>> showCreateCheckpointDialog(Gtk::Widget& view) {
   const auto& texts = app::appTexts();
-  auto dialog = std::make_unique<FormDialog>(view, texts.createCheckpoint(), texts.create(),
-                                             app::ButtonStyle::primary);
+  auto dialog = std::make_unique<app::FormDialog>(view, texts.createCheckpoint(),
+                                                  texts.create(), app::ButtonStyle::primary);
   auto* field = Gtk::make_managed<Gtk::Entry>();
   field->set_placeholder_text(texts.checkpointLabelField());
   app::setAccessibleName(*field, texts.checkpointLabelField());
@@ -22,7 +22,7 @@ Task<std::optional<std::string>> showCreateCheckpointDialog(Gtk::Widget& view) {
   dialog->show_all();
   field->grab_focus();
   const int response = co_await app::awaitResponse(*dialog);
-  if (response != FormDialog::kConfirm) co_return std::nullopt;
+  if (response != app::FormDialog::kConfirm) co_return std::nullopt;
   co_return field->get_text();
 }
 

@@ -1,12 +1,8 @@
 #include "features/classes/class_dialog.h"
 
-#include <gtkmm/box.h>
-#include <gtkmm/window.h>
-
 #include <algorithm>
 
 #include "app/app_texts.h"
-#include "app/views/accessible.h"
 #include "app/views/dialogs.h"
 #include "data/repositories/class_repository.h"
 #include "l10n/formatting.h"
@@ -16,17 +12,6 @@ namespace vidaroradi::features {
 using app::appTexts;
 
 namespace {
-
-constexpr int kSubmit = Gtk::RESPONSE_OK;
-constexpr int kCancel = Gtk::RESPONSE_CANCEL;
-
-Gtk::Label* fieldLabel(const std::string& text) {
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
-  label->set_xalign(0);
-  label->get_style_context()->add_class("field-label");
-  label->set_margin_top(8);
-  return label;
-}
 
 std::string titleFor(ClassDialog::Mode mode, const std::optional<data::SchoolClass>& source) {
   switch (mode) {
@@ -52,7 +37,10 @@ std::vector<int> ClassDialog::yearOptions(int year, int defaultStart) {
 }
 
 ClassDialog::ClassDialog(Mode mode, std::optional<data::SchoolClass> schoolClass, Clock clock)
-    : mode_(mode),
+    : app::FormDialog(titleFor(mode, schoolClass),
+                      mode == Mode::edit ? appTexts().save() : appTexts().create(),
+                      app::ButtonStyle::primary),
+      mode_(mode),
       schoolClass_(std::move(schoolClass)),
       defaultStart_(defaultStartYear(clock())),
       year_(defaultStart_) {
@@ -60,13 +48,6 @@ ClassDialog::ClassDialog(Mode mode, std::optional<data::SchoolClass> schoolClass
     throw std::invalid_argument("schoolClass is required to edit or copy a class");
   }
   const auto& texts = appTexts();
-  const std::string title = titleFor(mode_, schoolClass_);
-  set_title(title);
-  set_modal(true);
-  set_resizable(false);
-  set_default_size(420, -1);
-  get_style_context()->add_class("app-dialog");
-
   if (mode_ == Mode::edit) {
     year_ = schoolClass_->startYear;
     secondHalfStart_ = schoolClass_->secondHalfStart;
@@ -74,27 +55,12 @@ ClassDialog::ClassDialog(Mode mode, std::optional<data::SchoolClass> schoolClass
     year_ = schoolClass_->startYear + 1;
   }
 
-  auto* body = get_content_area();
-  body->set_spacing(4);
-  body->set_border_width(20);
-  auto* heading = Gtk::make_managed<Gtk::Label>(title);
-  heading->get_style_context()->add_class("dialog-title");
-  heading->set_xalign(0);
-  heading->set_line_wrap(true);
-  heading->set_max_width_chars(40);
-  body->pack_start(*heading, Gtk::PACK_SHRINK);
-
-  body->pack_start(*fieldLabel(texts.nameLabel()), Gtk::PACK_SHRINK);
   name_.set_text(schoolClass_ ? schoolClass_->name : "");
   name_.set_placeholder_text(texts.classNamePlaceholder());
   app::setAccessibleName(name_, texts.nameLabel());
-  name_.signal_activate().connect([this] { response(kSubmit); });
-  body->pack_start(name_, Gtk::PACK_SHRINK);
-  nameError_.set_text(texts.nameRequired());
-  nameError_.set_no_show_all(true);
-  body->pack_start(nameError_, Gtk::PACK_SHRINK);
+  submitOnEnter(name_);
+  fields().pack_start(*app::labelledField(texts.nameLabel(), name_), Gtk::PACK_SHRINK);
 
-  body->pack_start(*fieldLabel(texts.schoolYearLabel()), Gtk::PACK_SHRINK);
   app::setAccessibleName(years_, texts.schoolYearLabel());
   fillYears();
   years_.signal_changed().connect([this] {
@@ -102,18 +68,14 @@ ClassDialog::ClassDialog(Mode mode, std::optional<data::SchoolClass> schoolClass
     const int row = years_.get_active_row_number();
     if (row >= 0 && row < static_cast<int>(offered_.size())) chooseYear(offered_[row]);
   });
-  body->pack_start(years_, Gtk::PACK_SHRINK);
+  fields().pack_start(*app::labelledField(texts.schoolYearLabel(), years_), Gtk::PACK_SHRINK);
 
   if (mode_ == Mode::edit) {
-    body->pack_start(*fieldLabel(texts.secondHalfStartLabel()), Gtk::PACK_SHRINK);
     app::setAccessibleName(dateButton_, texts.secondHalfStartLabel());
     dateButton_.get_style_context()->add_class("outline");
     datePopover_.add(calendar_);
     calendar_.show();
-    calendar_.set_margin_top(8);
-    calendar_.set_margin_bottom(8);
-    calendar_.set_margin_start(8);
-    calendar_.set_margin_end(8);
+    calendar_.property_margin() = 8;
     dateButton_.set_popover(datePopover_);
     // Only a picked day changes the date; there is no way to clear it.
     calendar_.signal_day_selected().connect([this] {
@@ -125,15 +87,11 @@ ClassDialog::ClassDialog(Mode mode, std::optional<data::SchoolClass> schoolClass
                                               static_cast<int>(d)));
     });
     calendar_.signal_day_selected_double_click().connect([this] { datePopover_.popdown(); });
-    body->pack_start(dateButton_, Gtk::PACK_SHRINK);
+    fields().pack_start(*app::labelledField(texts.secondHalfStartLabel(), dateButton_),
+                        Gtk::PACK_SHRINK);
     showSecondHalfStart();
   }
 
-  add_action_widget(*app::makeButton(texts.cancel(), app::ButtonStyle::outline), kCancel);
-  add_action_widget(*app::makeButton(mode_ == Mode::edit ? texts.save() : texts.create(),
-                                     app::ButtonStyle::primary),
-                    kSubmit);
-  if (auto* area = get_action_area()) area->set_border_width(12);
   show_all();
   name_.grab_focus();
 }
@@ -189,9 +147,7 @@ void ClassDialog::showSecondHalfStart() {
 std::optional<ClassFormResult> ClassDialog::submit() {
   std::string name = app::trimText(name_.get_text());
   if (name.empty()) {
-    nameError_.show();
-    name_.get_style_context()->add_class("error");
-    name_.grab_focus();
+    rejectField(name_, appTexts().nameRequired());
     return std::nullopt;
   }
   return ClassFormResult{std::move(name), year_,
@@ -203,13 +159,11 @@ Task<std::optional<ClassFormResult>> showClassDialog(Gtk::Widget& view, ClassDia
                                                      std::optional<data::SchoolClass> schoolClass,
                                                      ClassDialog::Clock clock) {
   auto dialog = std::make_unique<ClassDialog>(mode, std::move(schoolClass), std::move(clock));
-  if (auto* window = dynamic_cast<Gtk::Window*>(view.get_toplevel())) {
-    if (window->get_is_toplevel()) dialog->set_transient_for(*window);
-  }
+  dialog->placeOver(view);
   dialog->present();
   for (;;) {
     const int response = co_await app::awaitResponse(*dialog);
-    if (response != kSubmit) co_return std::nullopt;
+    if (response != ClassDialog::kConfirm) co_return std::nullopt;
     if (auto result = dialog->submit()) co_return result;
   }
 }

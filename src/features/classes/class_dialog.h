@@ -5,7 +5,6 @@
 
 #include <gtkmm/calendar.h>
 #include <gtkmm/comboboxtext.h>
-#include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menubutton.h>
@@ -16,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/views/error_text.h"
+#include "app/views/form_dialog.h"
 #include "data/async/task.h"
 #include "data/database/tables.h"
 #include "domain/date_time.h"
@@ -30,7 +29,7 @@ struct ClassFormResult {
   bool operator==(const ClassFormResult&) const = default;
 };
 
-class ClassDialog : public Gtk::Dialog {
+class ClassDialog : public app::FormDialog {
  public:
   using Clock = std::function<domain::DateTime()>;
   enum class Mode { create, edit, copy };
@@ -69,7 +68,6 @@ class ClassDialog : public Gtk::Dialog {
   bool syncingCalendar_ = false;
 
   Gtk::Entry name_;
-  app::ErrorText nameError_;
   Gtk::ComboBoxText years_;
   Gtk::MenuButton dateButton_;
   Gtk::Popover datePopover_;

@@ -20,34 +20,27 @@ using app::appTexts;
 
 namespace {
 
-// A tab page that owns its content.
-class TabPage : public Gtk::Box {
- public:
-  explicit TabPage(std::unique_ptr<Gtk::Widget> content)
-      : Gtk::Box(Gtk::ORIENTATION_VERTICAL), content_(std::move(content)) {
-    pack_start(*content_, Gtk::PACK_EXPAND_WIDGET);
-  }
-  ~TabPage() override { remove(*content_); }
-
- private:
-  std::unique_ptr<Gtk::Widget> content_;
-};
-
-// The scaffold of the class view, which owns the notebook below it.
+// The scaffold of the class view, which owns the notebook below it and the tabs' contents.
+// Nothing of them is left to the notebook's own destruction: the tabs come out of the
+// notebook while it is alive and die as widgets without a parent, so no widget is removed
+// from a container that is already being torn down.
 class ClassView : public app::ScreenScaffold {
  public:
   ClassView(const data::SchoolClass& schoolClass, std::vector<Gtk::Widget*> actions,
-            std::unique_ptr<Gtk::Notebook> tabs)
+            std::unique_ptr<Gtk::Notebook> tabs, std::vector<std::unique_ptr<Gtk::Widget>> pages)
       : app::ScreenScaffold(schoolClass.name,
                             appTexts().schoolYearSubtitle(l10n::formatSchoolYear(schoolClass.startYear)),
                             std::move(actions), *tabs),
-        tabs_(std::move(tabs)) {}
+        tabs_(std::move(tabs)),
+        pages_(std::move(pages)) {}
   ~ClassView() override {
     if (auto* parent = tabs_->get_parent()) parent->remove(*tabs_);
+    for (auto& page : pages_) tabs_->remove_page(*page);
   }
 
  private:
   std::unique_ptr<Gtk::Notebook> tabs_;
+  std::vector<std::unique_ptr<Gtk::Widget>> pages_;
 };
 
 }  // namespace
@@ -101,11 +94,12 @@ std::unique_ptr<Gtk::Widget> ClassScreen::buildClassView(const data::SchoolClass
 
   auto tabs = std::make_unique<Gtk::Notebook>();
   tabs->set_show_border(false);
+  std::vector<std::unique_ptr<Gtk::Widget>> pages;
   auto addTab = [&](std::unique_ptr<Gtk::Widget> content, const std::string& label) {
-    auto* page = Gtk::make_managed<TabPage>(std::move(content));
     auto* tabLabel = Gtk::make_managed<Gtk::Label>(label);
-    tabs->append_page(*page, *tabLabel);
-    page->show_all();
+    tabs->append_page(*content, *tabLabel);
+    content->show_all();
+    pages.push_back(std::move(content));
   };
   addTab(makeStudentsTab(services_, classId_), texts.studentsTab());
   addTab(makeSubjectsTab(services_, classId_), texts.subjectsTab());
@@ -114,7 +108,7 @@ std::unique_ptr<Gtk::Widget> ClassScreen::buildClassView(const data::SchoolClass
 
   auto view = std::make_unique<ClassView>(
       schoolClass, std::vector<Gtk::Widget*>{edit, report, copy, checkpoints, remove},
-      std::move(tabs));
+      std::move(tabs), std::move(pages));
   view->show_all();
   return view;
 }

@@ -35,7 +35,7 @@ class EntryList : public Gtk::ScrolledWindow {
 
   std::filesystem::path pictures_;
   EntryWrites writes_;
-  Gtk::Box box_{Gtk::ORIENTATION_VERTICAL, 6};
+  Gtk::Box box_{Gtk::ORIENTATION_VERTICAL, 0};
   std::vector<std::unique_ptr<EntryRow>> rows_;
   std::vector<std::int64_t> ids_;
   std::optional<domain::GradingMode> mode_;

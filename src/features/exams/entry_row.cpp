@@ -45,7 +45,6 @@ EntryRow::EntryRow(const data::Exam& exam, const data::Student& student,
       entry_(std::move(entry)),
       writes_(std::move(writes)),
       cell_(savedText(exam_, entry_), [this](std::string text) { return commit(std::move(text)); }) {
-  get_style_context()->add_class("row-card");
   get_style_context()->add_class("entry-row");
   if (!student_.active) get_style_context()->add_class("inactive");
 
@@ -62,7 +61,8 @@ EntryRow::EntryRow(const data::Exam& exam, const data::Student& student,
   if (!student_.active) name_.get_style_context()->add_class("muted");
   pack_start(name_, Gtk::PACK_EXPAND_WIDGET);
 
-  cell_.set_width_chars(6);
+  cell_.set_width_chars(4);
+  cell_.set_max_width_chars(4);
   cell_.set_alignment(Gtk::ALIGN_CENTER);
   cell_.set_placeholder_text(isPoints(exam_) ? appTexts().pointsPlaceholder()
                                              : appTexts().gradePlaceholder());
@@ -71,15 +71,29 @@ EntryRow::EntryRow(const data::Exam& exam, const data::Student& student,
     if (next_) next_();
   });
   cell_.onUnchanged([this] { setError(std::nullopt); });
+  // The cell's frame is drawn around the field and the "/ total" together, so the suffix
+  // stands inside the cell; the frame shows the field's focus and error.
+  cellBox_.get_style_context()->add_class("entry-cell");
   cellBox_.set_size_request(120, -1);
+  cellBox_.set_valign(Gtk::ALIGN_CENTER);
   cellBox_.pack_start(cell_, Gtk::PACK_EXPAND_WIDGET);
   suffix_.get_style_context()->add_class("muted");
+  suffix_.get_style_context()->add_class("cell-suffix");
   suffix_.set_no_show_all(true);
   cellBox_.pack_start(suffix_, Gtk::PACK_SHRINK);
+  cell_.signal_focus_in_event().connect([this](GdkEventFocus*) {
+    cellBox_.get_style_context()->add_class("focused");
+    return false;
+  });
+  cell_.signal_focus_out_event().connect([this](GdkEventFocus*) {
+    cellBox_.get_style_context()->remove_class("focused");
+    return false;
+  });
   pack_start(cellBox_, Gtk::PACK_SHRINK);
 
   derived_.set_size_request(40, -1);
   derived_.set_justify(Gtk::JUSTIFY_CENTER);
+  derived_.get_style_context()->add_class("semibold");
   pack_start(derived_, Gtk::PACK_SHRINK);
   derived_.set_no_show_all(!isPoints(exam_));
 
@@ -114,6 +128,7 @@ void EntryRow::showStored() {
   syncing_ = false;
   cell_.setValue(savedText(exam_, entry_));
   cell_.set_sensitive(!isAbsent(entry_));
+  cellBox_.set_sensitive(!isAbsent(entry_));
   // An absent student has no text; the disabled cell must not keep what was typed.
   if (isAbsent(entry_)) cell_.set_text("");
   if (isPoints(exam_)) {
@@ -129,11 +144,14 @@ void EntryRow::showStored() {
 void EntryRow::setError(std::optional<std::string> error) {
   error_ = std::move(error);
   auto style = cell_.get_style_context();
+  auto frame = cellBox_.get_style_context();
   if (error_) {
     style->add_class("error");
+    frame->add_class("error");
     cell_.set_tooltip_text(*error_);
   } else {
     style->remove_class("error");
+    frame->remove_class("error");
     cell_.set_tooltip_text("");
     cell_.set_has_tooltip(false);
   }

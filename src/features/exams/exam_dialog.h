@@ -4,7 +4,6 @@
 // entered; the calling flow writes.
 
 #include <gtkmm/calendar.h>
-#include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
@@ -12,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/views/error_text.h"
+#include "app/views/form_dialog.h"
 #include "data/async/task.h"
 #include "domain/date_time.h"
 
@@ -24,7 +23,7 @@ struct ExamFormResult {
   bool operator==(const ExamFormResult&) const = default;
 };
 
-class ExamDialog : public Gtk::Dialog {
+class ExamDialog : public app::FormDialog {
  public:
   ExamDialog(std::string name, domain::DateTime date, bool isNew);
 
@@ -40,7 +39,6 @@ class ExamDialog : public Gtk::Dialog {
   domain::DateTime date_;
   bool showing_ = false;
   Gtk::Entry name_;
-  app::ErrorText nameError_;
   Gtk::MenuButton dateButton_;
   Gtk::Popover datePopover_;
   Gtk::Calendar calendar_;

@@ -122,8 +122,6 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
   body_.pack_start(left_, Gtk::PACK_EXPAND_WIDGET);
 
   right_.pack_end(stats_, Gtk::PACK_SHRINK);
-  rightScroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  rightScroll_.set_size_request(340, -1);
   rightScroll_.add(right_);
   body_.pack_start(rightScroll_, Gtk::PACK_SHRINK);
 

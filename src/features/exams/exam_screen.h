@@ -7,7 +7,6 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
-#include <gtkmm/scrolledwindow.h>
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +14,7 @@
 
 #include "app/services/service_container.h"
 #include "app/views/async_view.h"
+#include "app/views/fixed_width_scroller.h"
 #include "app/views/screen_scaffold.h"
 #include "data/gradebook.h"
 #include "features/exams/distribution_panel.h"
@@ -54,7 +54,7 @@ class ExamView : public Gtk::Box {
   Gtk::Box left_{Gtk::ORIENTATION_VERTICAL, 8};
   Gtk::Label notice_;
   EntryList list_;
-  Gtk::ScrolledWindow rightScroll_;
+  app::FixedWidthScroller rightScroll_{340};
   Gtk::Box right_{Gtk::ORIENTATION_VERTICAL, 12};
   std::unique_ptr<DistributionPanel> panel_;
   StatsPanel stats_;

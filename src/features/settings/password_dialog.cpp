@@ -45,20 +45,20 @@ std::string passwordActionLabel(PasswordAction action) {
 }
 
 PasswordDialog::PasswordDialog(Gtk::Widget& view, PasswordAction action)
-    : FormDialog(view, passwordActionLabel(action), passwordActionLabel(action),
+    : app::FormDialog(view, passwordActionLabel(action), passwordActionLabel(action),
                  action == PasswordAction::remove ? app::ButtonStyle::destructive
                                                   : app::ButtonStyle::primary,
                  warningFor(action)),
       action_(action) {
   const auto& texts = appTexts();
   if (hasCurrent()) {
-    makePasswordField(current_, texts.currentPassword());
+    app::makePasswordField(current_, texts.currentPassword());
     submitOnEnter(current_);
     fields().pack_start(current_, Gtk::PACK_SHRINK);
   }
   if (hasNew()) {
-    makePasswordField(new_, texts.newPassword());
-    makePasswordField(repeat_, texts.repeatPassword());
+    app::makePasswordField(new_, texts.newPassword());
+    app::makePasswordField(repeat_, texts.repeatPassword());
     submitOnEnter(new_);
     submitOnEnter(repeat_);
     fields().pack_start(new_, Gtk::PACK_SHRINK);
@@ -101,7 +101,7 @@ Task<void> showPasswordDialog(Gtk::Widget& view, app::ServiceContainer& services
   auto caller = std::make_shared<app::ViewLifetime>(view);
   for (;;) {
     const int response = co_await app::awaitResponse(*dialog);
-    if (response != FormDialog::kConfirm) co_return;
+    if (response != app::FormDialog::kConfirm) co_return;
     if (dialog->busy()) continue;
     auto session = services.notifier(app::services::databaseSession).session();
     const auto problem = dialog->validate([&session](const std::string& candidate) {

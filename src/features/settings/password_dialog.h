@@ -11,7 +11,7 @@
 
 #include "app/services/service_container.h"
 #include "data/async/task.h"
-#include "features/settings/form_dialog.h"
+#include "app/views/form_dialog.h"
 
 namespace vidaroradi::features {
 
@@ -20,7 +20,7 @@ enum class PasswordAction { set, change, remove };
 // "Passwort festlegen", "Passwort ändern", "Passwort entfernen".
 std::string passwordActionLabel(PasswordAction action);
 
-class PasswordDialog : public FormDialog {
+class PasswordDialog : public app::FormDialog {
  public:
   PasswordDialog(Gtk::Widget& view, PasswordAction action);
 

@@ -26,16 +26,12 @@ std::vector<double> startBounds(const std::optional<data::DistributionPreset>& p
 
 PresetDialog::PresetDialog(Gtk::Widget& view, std::optional<data::DistributionPreset> preset,
                            std::optional<std::vector<double>> initialBounds)
-    : FormDialog(view, preset ? appTexts().editPresetTitle() : appTexts().newPreset(),
+    : app::FormDialog(view, preset ? appTexts().editPresetTitle() : appTexts().newPreset(),
                  preset ? appTexts().save() : appTexts().create(), app::ButtonStyle::primary) {
   const auto& texts = appTexts();
-  auto* nameLabel = Gtk::make_managed<Gtk::Label>(texts.nameLabel());
-  nameLabel->get_style_context()->add_class("field-label");
-  nameLabel->set_xalign(0);
-  fields().pack_start(*nameLabel, Gtk::PACK_SHRINK);
   name_.set_text(preset ? preset->name : "");
   app::setAccessibleName(name_, texts.nameLabel());
-  fields().pack_start(name_, Gtk::PACK_SHRINK);
+  fields().pack_start(*app::labelledField(texts.nameLabel(), name_), Gtk::PACK_SHRINK);
 
   const auto bounds = startBounds(preset, initialBounds);
   auto* grid = Gtk::make_managed<Gtk::Grid>();
@@ -65,7 +61,7 @@ PresetDialog::PresetDialog(Gtk::Widget& view, std::optional<data::DistributionPr
 std::optional<PresetFormResult> PresetDialog::submit() {
   const std::string name = app::trimText(name_.get_text());
   if (name.empty()) {
-    setError(appTexts().nameRequired());
+    rejectField(name_, appTexts().nameRequired());
     return std::nullopt;
   }
   std::vector<double> bounds;
@@ -86,7 +82,7 @@ Task<std::optional<PresetFormResult>> showPresetDialog(
   auto dialog = std::make_unique<PresetDialog>(view, std::move(preset), std::move(initialBounds));
   for (;;) {
     const int response = co_await app::awaitResponse(*dialog);
-    if (response != FormDialog::kConfirm) co_return std::nullopt;
+    if (response != app::FormDialog::kConfirm) co_return std::nullopt;
     if (auto result = dialog->submit()) co_return result;
   }
 }

@@ -12,7 +12,7 @@
 
 #include "data/async/task.h"
 #include "data/database/tables.h"
-#include "features/settings/form_dialog.h"
+#include "app/views/form_dialog.h"
 
 namespace vidaroradi::features {
 
@@ -22,7 +22,7 @@ struct PresetFormResult {
   bool operator==(const PresetFormResult&) const = default;
 };
 
-class PresetDialog : public FormDialog {
+class PresetDialog : public app::FormDialog {
  public:
   // `preset`: the one to edit, or none for a new one, which starts with `initialBounds`
   // (else the built-in key).

@@ -1,8 +1,5 @@
 #include "features/students/student_dialog.h"
 
-#include <gtkmm/label.h>
-#include <gtkmm/window.h>
-
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -13,7 +10,6 @@
 #include "app/app_services.h"
 #include "app/app_texts.h"
 #include "app/data_services.h"
-#include "app/views/accessible.h"
 #include "app/views/dialogs.h"
 #include "app/views/student_avatar.h"
 #include "data/async/main_loop.h"
@@ -25,17 +21,7 @@ using app::appTexts;
 
 namespace {
 
-constexpr int kSubmit = Gtk::RESPONSE_OK;
-constexpr int kCancel = Gtk::RESPONSE_CANCEL;
 constexpr double kPreviewSize = 72;
-
-Gtk::Label* fieldLabel(const std::string& text) {
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
-  label->set_xalign(0);
-  label->get_style_context()->add_class("field-label");
-  label->set_margin_top(8);
-  return label;
-}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -49,14 +35,12 @@ std::string readFile(const std::string& path) {
 }  // namespace
 
 StudentDialog::StudentDialog(app::ServiceContainer& services, std::optional<data::Student> student)
-    : services_(services) {
+    : app::FormDialog(student ? appTexts().editStudentTitle() : appTexts().addStudent(),
+                      student ? appTexts().save() : appTexts().create(),
+                      app::ButtonStyle::primary),
+      services_(services) {
   const auto& texts = appTexts();
-  const std::string title = student ? texts.editStudentTitle() : texts.addStudent();
-  set_title(title);
-  set_modal(true);
-  set_resizable(false);
   set_default_size(460, -1);
-  get_style_context()->add_class("app-dialog");
 
   if (student) {
     picture_ = student->picture;
@@ -64,16 +48,8 @@ StudentDialog::StudentDialog(app::ServiceContainer& services, std::optional<data
   }
   if (avatarSeed_.empty()) avatarSeed_ = data::newAvatarSeed();
 
-  auto* body = get_content_area();
-  body->set_spacing(4);
-  body->set_border_width(20);
-  auto* heading = Gtk::make_managed<Gtk::Label>(title);
-  heading->get_style_context()->add_class("dialog-title");
-  heading->set_xalign(0);
-  body->pack_start(*heading, Gtk::PACK_SHRINK);
-
   auto* top = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 16);
-  top->set_margin_top(8);
+  top->set_margin_top(4);
   top->pack_start(previewSlot_, Gtk::PACK_SHRINK);
   auto* pictureButtons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
   pictureButtons->set_valign(Gtk::ALIGN_CENTER);
@@ -96,28 +72,16 @@ StudentDialog::StudentDialog(app::ServiceContainer& services, std::optional<data
     pictureButtons->pack_start(*b, Gtk::PACK_SHRINK);
   }
   top->pack_start(*pictureButtons, Gtk::PACK_SHRINK);
-  body->pack_start(*top, Gtk::PACK_SHRINK);
+  fields().pack_start(*top, Gtk::PACK_SHRINK);
 
-  body->pack_start(*fieldLabel(texts.firstNameLabel()), Gtk::PACK_SHRINK);
   firstName_.set_text(student ? student->firstName : "");
   app::setAccessibleName(firstName_, texts.firstNameLabel());
-  body->pack_start(firstName_, Gtk::PACK_SHRINK);
-  body->pack_start(*fieldLabel(texts.lastNameLabel()), Gtk::PACK_SHRINK);
+  fields().pack_start(*app::labelledField(texts.firstNameLabel(), firstName_), Gtk::PACK_SHRINK);
   lastName_.set_text(student ? student->lastName : "");
   app::setAccessibleName(lastName_, texts.lastNameLabel());
-  lastName_.signal_activate().connect([this] {
-    if (!busy_) response(kSubmit);
-  });
-  body->pack_start(lastName_, Gtk::PACK_SHRINK);
-  error_.set_no_show_all(true);
-  error_.set_line_wrap(true);
-  error_.set_xalign(0);
-  body->pack_start(error_, Gtk::PACK_SHRINK);
-
-  add_action_widget(*app::makeButton(texts.cancel(), app::ButtonStyle::outline), kCancel);
-  submit_ = app::makeButton(student ? texts.save() : texts.create(), app::ButtonStyle::primary);
-  add_action_widget(*submit_, kSubmit);
-  if (auto* area = get_action_area()) area->set_border_width(12);
+  // Enter submits, except while a picture is imported (the confirm button is disabled then).
+  submitOnEnter(lastName_);
+  fields().pack_start(*app::labelledField(texts.lastNameLabel(), lastName_), Gtk::PACK_SHRINK);
 
   show_all();
   showPreview();
@@ -149,17 +113,7 @@ void StudentDialog::showPreview() {
 void StudentDialog::setBusy(bool busy) {
   busy_ = busy;
   choose_->set_sensitive(!busy);
-  submit_->set_sensitive(!busy);
-}
-
-void StudentDialog::setError(std::optional<std::string> text) {
-  error_.set_text(text.value_or(""));
-  error_.set_visible(text.has_value());
-}
-
-std::optional<std::string> StudentDialog::errorText() const {
-  if (!error_.get_visible()) return std::nullopt;
-  return error_.get_text();
+  confirmButton().set_sensitive(!busy);
 }
 
 Task<void> StudentDialog::choosePicture() {
@@ -197,7 +151,7 @@ std::optional<StudentFormResult> StudentDialog::submit() {
   std::string first = app::trimText(firstName_.get_text());
   std::string last = app::trimText(lastName_.get_text());
   if (first.empty() || last.empty()) {
-    setError(appTexts().namesRequired());
+    rejectField(first.empty() ? firstName_ : lastName_, appTexts().namesRequired());
     return std::nullopt;
   }
   return StudentFormResult{std::move(first), std::move(last), picture_, avatarSeed_};
@@ -207,13 +161,11 @@ Task<std::optional<StudentFormResult>> showStudentDialog(Gtk::Widget& view,
                                                          app::ServiceContainer& services,
                                                          std::optional<data::Student> student) {
   auto dialog = std::make_unique<StudentDialog>(services, std::move(student));
-  if (auto* window = dynamic_cast<Gtk::Window*>(view.get_toplevel())) {
-    if (window->get_is_toplevel()) dialog->set_transient_for(*window);
-  }
+  dialog->placeOver(view);
   dialog->present();
   for (;;) {
     const int response = co_await app::awaitResponse(*dialog);
-    if (response != kSubmit) co_return std::nullopt;
+    if (response != StudentDialog::kConfirm) co_return std::nullopt;
     if (dialog->busy()) continue;
     if (auto result = dialog->submit()) co_return result;
   }

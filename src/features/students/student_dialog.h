@@ -7,7 +7,6 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
 
 #include <memory>
@@ -15,7 +14,7 @@
 #include <string>
 
 #include "app/services/service_container.h"
-#include "app/views/error_text.h"
+#include "app/views/form_dialog.h"
 #include "data/async/task.h"
 #include "data/database/tables.h"
 
@@ -29,7 +28,7 @@ struct StudentFormResult {
   bool operator==(const StudentFormResult&) const = default;
 };
 
-class StudentDialog : public Gtk::Dialog {
+class StudentDialog : public app::FormDialog {
  public:
   // `student` is the student edited; none creates one.
   StudentDialog(app::ServiceContainer& services, std::optional<data::Student> student);
@@ -42,12 +41,11 @@ class StudentDialog : public Gtk::Dialog {
   const std::optional<std::string>& picture() const { return picture_; }
   const std::string& avatarSeed() const { return avatarSeed_; }
   bool busy() const { return busy_; }
-  std::optional<std::string> errorText() const;
+  std::optional<std::string> errorText() const { return error(); }
 
  private:
   Task<void> choosePicture();
   void setBusy(bool busy);
-  void setError(std::optional<std::string> text);
   void showPreview();
 
   app::ServiceContainer& services_;
@@ -61,10 +59,8 @@ class StudentDialog : public Gtk::Dialog {
   Gtk::Button* choose_ = nullptr;
   Gtk::Button* newAvatar_ = nullptr;
   Gtk::Button* removePicture_ = nullptr;
-  Gtk::Button* submit_ = nullptr;
   Gtk::Entry firstName_;
   Gtk::Entry lastName_;
-  app::ErrorText error_;
 };
 
 // Shows the dialog over the view's window and waits for it; none when it was cancelled.

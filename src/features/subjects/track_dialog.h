@@ -3,13 +3,12 @@
 // The track dialog: a track's name and weight. It only returns what was entered; the calling
 // flow writes.
 
-#include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
 
 #include <optional>
 #include <string>
 
-#include "app/views/error_text.h"
+#include "app/views/form_dialog.h"
 #include "data/async/task.h"
 #include "data/database/tables.h"
 
@@ -21,19 +20,18 @@ struct TrackFormResult {
   bool operator==(const TrackFormResult&) const = default;
 };
 
-class TrackDialog : public Gtk::Dialog {
+class TrackDialog : public app::FormDialog {
  public:
   // `track` is the track edited; none creates one.
   explicit TrackDialog(std::optional<data::Track> track);
 
   // Validates; the result for a name and a positive weight, else shows the error.
   std::optional<TrackFormResult> submit();
-  std::optional<std::string> errorText() const;
+  std::optional<std::string> errorText() const { return error(); }
 
  private:
   Gtk::Entry name_;
   Gtk::Entry weight_;
-  app::ErrorText error_;
 };
 
 Task<std::optional<TrackFormResult>> showTrackDialog(Gtk::Widget& view,

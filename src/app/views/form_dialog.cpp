@@ -1,27 +1,29 @@
-#include "features/settings/form_dialog.h"
+#include "app/views/form_dialog.h"
 
-#include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
 #include "app/app_texts.h"
 
-namespace vidaroradi::features {
+namespace vidaroradi::app {
 
 namespace {
 constexpr int kMaxWidth = 420;
 }
 
 FormDialog::FormDialog(Gtk::Widget& view, const std::string& title,
-                       const std::string& confirmLabel, app::ButtonStyle confirmStyle,
-                       const std::optional<std::string>& warning) {
+                       const std::string& confirmLabel, ButtonStyle confirmStyle,
+                       const std::optional<std::string>& warning)
+    : FormDialog(title, confirmLabel, confirmStyle, warning) {
+  placeOver(view);
+}
+
+FormDialog::FormDialog(const std::string& title, const std::string& confirmLabel,
+                       ButtonStyle confirmStyle, const std::optional<std::string>& warning) {
   set_title(title);
   set_modal(true);
   set_resizable(false);
   set_default_size(kMaxWidth, -1);
   get_style_context()->add_class("app-dialog");
-  if (auto* window = dynamic_cast<Gtk::Window*>(view.get_toplevel())) {
-    if (window->get_is_toplevel()) set_transient_for(*window);
-  }
 
   auto* body = get_content_area();
   body->set_spacing(8);
@@ -41,20 +43,27 @@ FormDialog::FormDialog(Gtk::Widget& view, const std::string& title,
     body->pack_start(*text, Gtk::PACK_SHRINK);
   }
   body->pack_start(fields_, Gtk::PACK_SHRINK);
-  error_.set_xalign(0);
-  error_.set_line_wrap(true);
   error_.set_max_width_chars(50);
   error_.set_no_show_all(true);
   body->pack_start(error_, Gtk::PACK_SHRINK);
 
-  add_action_widget(*app::makeButton(app::appTexts().cancel(), app::ButtonStyle::outline),
-                    kCancel);
-  confirm_ = app::makeButton(confirmLabel, confirmStyle);
+  add_action_widget(*makeButton(appTexts().cancel(), ButtonStyle::outline), kCancel);
+  confirm_ = makeButton(confirmLabel, confirmStyle);
   add_action_widget(*confirm_, kConfirm);
   if (auto* area = get_action_area()) area->set_border_width(12);
 }
 
+void FormDialog::placeOver(Gtk::Widget& view) {
+  if (auto* window = dynamic_cast<Gtk::Window*>(view.get_toplevel())) {
+    if (window->get_is_toplevel()) set_transient_for(*window);
+  }
+}
+
 void FormDialog::setError(const std::optional<std::string>& text) {
+  if (rejected_) {
+    rejected_->get_style_context()->remove_class("error");
+    rejected_ = nullptr;
+  }
   error_.set_text(text.value_or(""));
   error_.set_visible(text.has_value());
 }
@@ -64,6 +73,13 @@ std::optional<std::string> FormDialog::error() const {
   return error_.get_text();
 }
 
+void FormDialog::rejectField(Gtk::Entry& field, const std::string& text) {
+  setError(text);
+  rejected_ = &field;
+  field.get_style_context()->add_class("error");
+  field.grab_focus();
+}
+
 void FormDialog::submitOnEnter(Gtk::Entry& field) {
   field.signal_activate().connect([this] {
     // A disabled confirm button (busy) cannot be pressed, nor can Enter stand in for it.
@@ -71,12 +87,23 @@ void FormDialog::submitOnEnter(Gtk::Entry& field) {
   });
 }
 
+Gtk::Box* labelledField(const std::string& label, Gtk::Widget& field) {
+  auto* group = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
+  group->set_margin_top(4);
+  auto* text = Gtk::make_managed<Gtk::Label>(label);
+  text->set_xalign(0);
+  text->get_style_context()->add_class("field-label");
+  group->pack_start(*text, Gtk::PACK_SHRINK);
+  group->pack_start(field, Gtk::PACK_SHRINK);
+  return group;
+}
+
 void makePasswordField(Gtk::Entry& field, const std::string& name) {
   field.set_visibility(false);
   field.set_invisible_char(U'•');
   field.set_input_purpose(Gtk::INPUT_PURPOSE_PASSWORD);
   field.set_placeholder_text(name);
-  app::setAccessibleName(field, name);
+  setAccessibleName(field, name);
 }
 
-}  // namespace vidaroradi::features
+}  // namespace vidaroradi::app

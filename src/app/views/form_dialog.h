@@ -1,0 +1,62 @@
+#pragma once
+
+// The frame of the app's form dialogs: a modal dialog over the view's window, with its title
+// (and an optional warning) above the fields, an inline error line below them, and
+// "Abbrechen" beside the confirm button. The dialogs built on it only return what was entered.
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/dialog.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+
+#include <optional>
+#include <string>
+
+#include "app/views/accessible.h"
+#include "app/views/error_text.h"
+
+namespace vidaroradi::app {
+
+class FormDialog : public Gtk::Dialog {
+ public:
+  static constexpr int kConfirm = Gtk::RESPONSE_OK;
+  static constexpr int kCancel = Gtk::RESPONSE_CANCEL;
+
+  // Over the view's window.
+  FormDialog(Gtk::Widget& view, const std::string& title, const std::string& confirmLabel,
+             ButtonStyle confirmStyle, const std::optional<std::string>& warning = std::nullopt);
+  // Not over any window yet; placeOver() puts it there.
+  FormDialog(const std::string& title, const std::string& confirmLabel, ButtonStyle confirmStyle,
+             const std::optional<std::string>& warning = std::nullopt);
+
+  // Makes the dialog modal over the view's window (when the view is in one).
+  void placeOver(Gtk::Widget& view);
+
+  // The box the fields go into, between the title and the error line.
+  Gtk::Box& fields() { return fields_; }
+  Gtk::Button& confirmButton() { return *confirm_; }
+
+  // Shows the error line with the text (none hides it and unmarks a rejected field).
+  void setError(const std::optional<std::string>& text);
+  std::optional<std::string> error() const;
+  // Shows the error for one field: the line with the text, the field marked and focused.
+  void rejectField(Gtk::Entry& field, const std::string& text);
+
+  // Makes Enter in the field act as the confirm button.
+  void submitOnEnter(Gtk::Entry& field);
+
+ private:
+  Gtk::Box fields_{Gtk::ORIENTATION_VERTICAL, 8};
+  ErrorText error_;
+  Gtk::Button* confirm_ = nullptr;
+  Gtk::Entry* rejected_ = nullptr;
+};
+
+// A field under its label, as one managed group for a form's fields box.
+Gtk::Box* labelledField(const std::string& label, Gtk::Widget& field);
+
+// A single-line field that hides what is typed behind "•".
+void makePasswordField(Gtk::Entry& field, const std::string& name);
+
+}  // namespace vidaroradi::app
