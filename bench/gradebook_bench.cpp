@@ -242,9 +242,9 @@ void BM_SetGradeUntilGradebook(benchmark::State& state) {
   auto query = watchGradebook(*fixture.db, fixture.classId);
   GradebookRef latest;
   auto subscription = query->subscribe([&latest](const AsyncValue<GradebookRef>& value) {
-    if (value.hasValue()) latest = *value.value();
+    if (value.isData()) latest = *value.value();
   });
-  while (!query->current().hasValue()) detail::iterateMainLoopOnce();
+  while (!query->current().isData()) detail::iterateMainLoopOnce();
   const GradebookRef first = *query->current().value();
   const Exam exam = first->exams().front();
   const Student student = first->students().front();
