@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
       auto& services = running->app->services();
       if (!waitUntil([&] {
             const auto& classes = services.read(app::services::databaseSession);
-            return classes.hasValue();
+            return classes.isData();
           })) {
         throw std::runtime_error("The data did not open");
       }
