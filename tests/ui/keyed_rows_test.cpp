@@ -24,7 +24,8 @@ struct Row : Gtk::Label {
 
 class KeyedRowsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ensureGtk(); }
+  // GTK before the box below.
+  bool gtkReady_ = (ensureGtk(), true);
 
   void update(const std::vector<std::int64_t>& ids) {
     rows_->update(
