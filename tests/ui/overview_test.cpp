@@ -7,6 +7,8 @@
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/grid.h>
 #include <gtkmm/notebook.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/scrollbar.h>
 
 #include <algorithm>
 
@@ -122,6 +124,17 @@ TEST(OverviewTab, CellsShowWhereTheirGradeComesFromForEachTerm) {
   auto combos = descendantsOf<Gtk::ComboBoxText>(*tab);
   ASSERT_EQ(combos.size(), 1u);
   EXPECT_EQ(combos[0]->get_active_text(), "Jahresende");
+  // The term choice and the table are on screen, and a table narrower than the tab gets no
+  // horizontal scroll bar.
+  auto scrollers = descendantsOf<Gtk::ScrolledWindow>(*tab);
+  ASSERT_EQ(scrollers.size(), 1u);
+  auto& scroller = *scrollers[0];
+  ASSERT_TRUE(waitUntil([&] { return scroller.get_allocated_width() > 400; }));
+  settle();
+  EXPECT_TRUE(combos[0]->get_mapped());
+  EXPECT_TRUE(cells(*tab)[0]->get_mapped());
+  EXPECT_FALSE(scroller.get_hscrollbar()->get_mapped())
+      << scroller.get_hadjustment()->get_upper() << " > " << scroller.get_allocated_width();
 
   expectCells(*tab,
               {

@@ -25,6 +25,7 @@ using app::appTexts;
 namespace {
 
 constexpr double kAvatarSize = 28;
+constexpr int kMinColumnWidth = 88;
 
 // The first cell of a student's row: avatar and name, a link to the student screen.
 Gtk::Widget* studentCell(app::ServiceContainer& services, const data::Student& student,
@@ -137,6 +138,8 @@ std::unique_ptr<Gtk::Widget> makeOverviewTable(app::ServiceContainer& services,
     auto* name = Gtk::make_managed<Gtk::Label>(subjects[c].name);
     name->set_ellipsize(Pango::ELLIPSIZE_END);
     name->set_max_width_chars(14);
+    // Short subject names still get a column wide enough to read the grades apart.
+    name->set_size_request(kMinColumnWidth, -1);
     name->set_xalign(0);
     name->get_style_context()->add_class("semibold");
     name->get_style_context()->add_class("overview-cell");
@@ -204,10 +207,15 @@ class OverviewTab::Content : public Gtk::Box {
     });
     area_.set_no_show_all(true);
     area_.pack_start(terms_, Gtk::PACK_SHRINK);
-    scroller_.set_policy(Gtk::POLICY_ALWAYS, Gtk::POLICY_AUTOMATIC);
+    // A scroll bar only when the table is wider or taller than the tab.
+    scroller_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     scroller_.set_overlay_scrolling(false);
     scroller_.add(viewport_);
     area_.pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+    // show_all() stops at the area (it is shown only with a table), so its own parts are
+    // shown here once.
+    terms_.show();
+    scroller_.show_all();
     pack_start(area_, Gtk::PACK_EXPAND_WIDGET);
     update(gradebook);
     show_all();
@@ -232,7 +240,6 @@ class OverviewTab::Content : public Gtk::Box {
     }
     if (complete) showTable();
     area_.set_visible(complete);
-    if (complete) area_.show_all();
   }
 
   void showTable() {

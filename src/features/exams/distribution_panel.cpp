@@ -12,6 +12,7 @@
 #include "app/views/accessible.h"
 #include "app/views/run_guarded.h"
 #include "app/views/view_lifetime.h"
+#include "features/exams/field_frame.h"
 #include "features/settings/preset_dialog.h"
 
 namespace vidaroradi::features {
@@ -114,13 +115,15 @@ DistributionPanel::DistributionPanel(app::ServiceContainer& services, const data
           bounds.at(g - 1) = *bound;
           return save(std::move(bounds), current.totalPoints);
         });
-    percent->set_width_chars(5);
+    percent->set_width_chars(4);
     percent->set_alignment(Gtk::ALIGN_END);
     app::setAccessibleName(*percent, texts.gradeLabel(g) + " " + texts.fromPercentHeader());
-    auto* percentBox = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
-    percentBox->pack_start(*percent, Gtk::PACK_SHRINK);
-    percentBox->pack_start(*mutedLabel("%", 0), Gtk::PACK_SHRINK);
-    grid_.attach(*percentBox, 1, g);
+    // "92 %" in one frame, as the entry rows show "17,5 / 20". The fields leave their frames
+    // first: they are members, the frames belong to the grid.
+    auto* percentFrame = Gtk::make_managed<FieldFrame>();
+    percentFrame->hold(*percent);
+    percentFrame->setSuffix("%");
+    grid_.attach(*percentFrame, 1, g);
 
     auto& points = minPoints_[g - 1];
     points = std::make_unique<CommitField>(

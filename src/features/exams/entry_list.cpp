@@ -1,5 +1,7 @@
 #include "features/exams/entry_list.h"
 
+#include <algorithm>
+
 namespace vidaroradi::features {
 
 EntryList::EntryList(std::filesystem::path pictures, EntryWrites writes)
@@ -9,15 +11,8 @@ EntryList::EntryList(std::filesystem::path pictures, EntryWrites writes)
   add(box_);
 }
 
-EntryList::~EntryList() {
-  for (auto& row : rows_) {
-    row->drop();
-    box_.remove(*row);
-  }
-}
-
 void EntryList::drop() {
-  for (auto& row : rows_) row->drop();
+  for (const auto& row : rows_.rows()) row->drop();
 }
 
 void EntryList::update(const data::Gradebook& gradebook, const data::Exam& exam) {
@@ -25,37 +20,28 @@ void EntryList::update(const data::Gradebook& gradebook, const data::Exam& exam)
   std::vector<std::int64_t> ids;
   ids.reserve(participants.size());
   for (const auto& student : participants) ids.push_back(student.id);
-  if (ids != ids_ || mode_ != exam.mode) {
-    rebuild(gradebook, exam, participants);
-    return;
-  }
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    rows_[i]->update(exam, participants[i], gradebook.entry(exam, participants[i]));
-  }
+  // The rows are made for one grading mode and one set of participants.
+  if (ids != rows_.ids() || mode_ != exam.mode) rows_.clear();
+  mode_ = exam.mode;
+  rows_.update(
+      ids,
+      [&](std::size_t i) {
+        auto row = std::make_unique<EntryRow>(exam, participants[i],
+                                              gradebook.entry(exam, participants[i]), pictures_,
+                                              writes_);
+        row->setNext([this, id = ids[i]] { focusAfter(id); });
+        return row;
+      },
+      [&](std::size_t i, EntryRow& row) {
+        row.update(exam, participants[i], gradebook.entry(exam, participants[i]));
+      });
 }
 
-void EntryList::rebuild(const data::Gradebook& gradebook, const data::Exam& exam,
-                        const std::vector<data::Student>& participants) {
-  for (auto& row : rows_) {
-    row->drop();
-    box_.remove(*row);
-  }
-  rows_.clear();
-  ids_.clear();
-  mode_ = exam.mode;
-  for (const auto& student : participants) {
-    rows_.push_back(std::make_unique<EntryRow>(exam, student, gradebook.entry(exam, student),
-                                               pictures_, writes_));
-    ids_.push_back(student.id);
-  }
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    // The last row's Enter commits and stays.
-    rows_[i]->setNext([this, i] {
-      if (i + 1 < rows_.size()) rows_[i + 1]->focusCell();
-    });
-    box_.pack_start(*rows_[i], Gtk::PACK_SHRINK);
-    rows_[i]->show_all();
-  }
+void EntryList::focusAfter(std::int64_t studentId) {
+  const auto& ids = rows_.ids();
+  const auto at = std::find(ids.begin(), ids.end(), studentId);
+  if (at == ids.end() || at + 1 == ids.end()) return;
+  rows_.rows()[static_cast<std::size_t>(at - ids.begin()) + 1]->focusCell();
 }
 
 }  // namespace vidaroradi::features

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "app/views/keyed_rows.h"
 #include "data/gradebook.h"
 #include "features/exams/entry_row.h"
 
@@ -21,23 +23,22 @@ namespace vidaroradi::features {
 class EntryList : public Gtk::ScrolledWindow {
  public:
   EntryList(std::filesystem::path pictures, EntryWrites writes);
-  ~EntryList() override;
 
   void update(const data::Gradebook& gradebook, const data::Exam& exam);
   // The list is about to go; what is typed in it is dropped, not written.
   void drop();
 
-  const std::vector<std::unique_ptr<EntryRow>>& rows() const { return rows_; }
+  const std::vector<std::unique_ptr<EntryRow>>& rows() const { return rows_.rows(); }
 
  private:
-  void rebuild(const data::Gradebook& gradebook, const data::Exam& exam,
-               const std::vector<data::Student>& participants);
+  // Enter in the row of `studentId` leads to the next row's cell; the last row stays.
+  void focusAfter(std::int64_t studentId);
 
   std::filesystem::path pictures_;
   EntryWrites writes_;
   Gtk::Box box_{Gtk::ORIENTATION_VERTICAL, 0};
-  std::vector<std::unique_ptr<EntryRow>> rows_;
-  std::vector<std::int64_t> ids_;
+  // A row that goes drops its typed text: it must not be written on its way out.
+  app::KeyedRows<EntryRow> rows_{box_, [](EntryRow& row) { row.drop(); }};
   std::optional<domain::GradingMode> mode_;
 };
 

@@ -71,25 +71,11 @@ EntryRow::EntryRow(const data::Exam& exam, const data::Student& student,
     if (next_) next_();
   });
   cell_.onUnchanged([this] { setError(std::nullopt); });
-  // The cell's frame is drawn around the field and the "/ total" together, so the suffix
-  // stands inside the cell; the frame shows the field's focus and error.
-  cellBox_.get_style_context()->add_class("entry-cell");
-  cellBox_.set_size_request(120, -1);
-  cellBox_.set_valign(Gtk::ALIGN_CENTER);
-  cellBox_.pack_start(cell_, Gtk::PACK_EXPAND_WIDGET);
-  suffix_.get_style_context()->add_class("muted");
-  suffix_.get_style_context()->add_class("cell-suffix");
-  suffix_.set_no_show_all(true);
-  cellBox_.pack_start(suffix_, Gtk::PACK_SHRINK);
-  cell_.signal_focus_in_event().connect([this](GdkEventFocus*) {
-    cellBox_.get_style_context()->add_class("focused");
-    return false;
-  });
-  cell_.signal_focus_out_event().connect([this](GdkEventFocus*) {
-    cellBox_.get_style_context()->remove_class("focused");
-    return false;
-  });
-  pack_start(cellBox_, Gtk::PACK_SHRINK);
+  // The "/ total" stands inside the cell's frame.
+  cellFrame_.set_size_request(120, -1);
+  cellFrame_.set_valign(Gtk::ALIGN_CENTER);
+  cellFrame_.hold(cell_);
+  pack_start(cellFrame_, Gtk::PACK_SHRINK);
 
   derived_.set_size_request(40, -1);
   derived_.set_justify(Gtk::JUSTIFY_CENTER);
@@ -128,30 +114,27 @@ void EntryRow::showStored() {
   syncing_ = false;
   cell_.setValue(savedText(exam_, entry_));
   cell_.set_sensitive(!isAbsent(entry_));
-  cellBox_.set_sensitive(!isAbsent(entry_));
+  cellFrame_.set_sensitive(!isAbsent(entry_));
   // An absent student has no text; the disabled cell must not keep what was typed.
   if (isAbsent(entry_)) cell_.set_text("");
   if (isPoints(exam_)) {
-    suffix_.set_text("/ " + domain::formatPoints(exam_.totalPoints.value_or(0)));
+    cellFrame_.setSuffix("/ " + domain::formatPoints(exam_.totalPoints.value_or(0)));
     const auto grade = data::Gradebook::gradeOf(entry_);
     derived_.set_text(grade ? grade->toString() : std::string());
   } else {
-    suffix_.set_text("");
+    cellFrame_.setSuffix("");
   }
-  suffix_.set_visible(isPoints(exam_));
 }
 
 void EntryRow::setError(std::optional<std::string> error) {
   error_ = std::move(error);
   auto style = cell_.get_style_context();
-  auto frame = cellBox_.get_style_context();
+  cellFrame_.setError(error_.has_value());
   if (error_) {
     style->add_class("error");
-    frame->add_class("error");
     cell_.set_tooltip_text(*error_);
   } else {
     style->remove_class("error");
-    frame->remove_class("error");
     cell_.set_tooltip_text("");
     cell_.set_has_tooltip(false);
   }

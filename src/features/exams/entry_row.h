@@ -20,6 +20,7 @@
 #include "data/database/tables.h"
 #include "domain/grade.h"
 #include "features/exams/commit_field.h"
+#include "features/exams/field_frame.h"
 
 namespace vidaroradi::features {
 
@@ -75,9 +76,9 @@ class EntryRow : public Gtk::Box {
   bool syncing_ = false;
 
   Gtk::Label name_;
-  Gtk::Box cellBox_{Gtk::ORIENTATION_HORIZONTAL, 4};
+  // Declared before the cell it holds: the cell leaves the frame before the frame goes.
+  FieldFrame cellFrame_;
   CommitField cell_;
-  Gtk::Label suffix_;
   Gtk::Label derived_;
   Gtk::CheckButton absent_;
 };
