@@ -133,7 +133,8 @@ TEST(OverviewTab, CellsShowWhereTheirGradeComesFromForEachTerm) {
   settle();
   EXPECT_TRUE(combos[0]->get_mapped());
   EXPECT_TRUE(cells(*tab)[0]->get_mapped());
-  EXPECT_FALSE(scroller.get_hscrollbar()->get_mapped())
+  // The scrolled window settles its scroll bars over a few size allocations.
+  EXPECT_TRUE(waitUntil([&] { return !scroller.get_hscrollbar()->get_mapped(); }))
       << scroller.get_hadjustment()->get_upper() << " > " << scroller.get_allocated_width();
 
   expectCells(*tab,
