@@ -68,6 +68,11 @@ bool waitUntil(const std::function<bool()>& condition) {
 
 // The whole screen's first 1280 × 720 pixels: the main window and any dialog over it.
 void capture(const fs::path& file) {
+  // The pointer goes to the screen's corner, so no tooltip or hover look lands in the picture.
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr) {
+    gdk_device_warp(pointer, gdk_screen_get_default(), 1279, 719);
+  }
   pump(std::chrono::milliseconds(400));  // the frame clock draws on its own timer
   GdkWindow* root = gdk_get_default_root_window();
   GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(root, 0, 0, 1280, 720);
