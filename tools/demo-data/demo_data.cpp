@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/program_run.h"
 #include "data/async/main_loop.h"
 #include "data/checkpoints/checkpoint_service.h"
 #include "data/checkpoints/class_writer.h"
@@ -88,40 +89,6 @@ DateTime schoolDay(DateTime day) {
   return midnight;
 }
 
-// The program's "now" during the fill: set by the script below, read by the repositories
-// and the checkpoint service (the latter on the database worker).
-class DemoClock {
- public:
-  void set(DateTime time) { now_->store(time.microseconds); }
-  data::Clock clock() const {
-    return [now = now_] { return DateTime{now->load()}; };
-  }
-
- private:
-  std::shared_ptr<std::atomic<std::int64_t>> now_ = std::make_shared<std::atomic<std::int64_t>>(0);
-};
-
-// One run of the program: a class writer with an empty covered set, so the first change of
-// every older class in it stores a sessionStart checkpoint, as it would for the teacher.
-struct Session {
-  Session(AppDatabase& database, const DemoClock& clock)
-      : checkpoints(database, clock.clock()),
-        writer(database, checkpoints),
-        classes(database, writer, checkpoints),
-        students(database, writer, clock.clock()),
-        subjects(database, writer),
-        exams(database, writer, clock.clock()),
-        presets(database) {}
-
-  data::CheckpointService checkpoints;
-  data::ClassWriter writer;
-  data::ClassRepository classes;
-  data::StudentRepository students;
-  data::SubjectRepository subjects;
-  data::ExamRepository exams;
-  data::PresetRepository presets;
-};
-
 const std::array kFirstNames{"Anna",   "Ben",    "Clara", "Jörg",   "Emma",  "Finn",  "Greta",
                              "Hannah", "Ömer",   "Jonas", "Käthe",  "Leon",  "Mia",   "Noah",
                              "Özlem",  "Paul",   "Lea",   "Sören",  "Till",  "Ülkü",  "Zoë",
@@ -177,7 +144,7 @@ class DemoFiller {
 
   void pastYear() {
     clock_.set(localTime(2023, 8, 28, 7, 45));
-    Session session(database_, clock_);
+    ProgramRun session(database_, clock_);
     std::int64_t classId = createClass(session, "7a", 2023, localTime(2023, 8, 28, 7, 50));
     auto pupils = addStudents(session, classId, 25);
     auto subjects = addSubjects(
@@ -204,7 +171,7 @@ class DemoFiller {
 
   void currentYearStart() {
     clock_.set(localTime(2024, 8, 26, 7, 30));
-    Session session(database_, clock_);
+    ProgramRun session(database_, clock_);
 
     waitFor(session.presets.create("Oberstufe", {0.85, 0.7, 0.55, 0.4, 0.2}));
     waitFor(session.presets.create("Streng", {0.95, 0.85, 0.73, 0.6, 0.4}));
@@ -260,7 +227,7 @@ class DemoFiller {
 
   void currentYearSecondHalf(bool large) {
     clock_.set(localTime(2025, 2, 10, 7, 30));
-    Session session(database_, clock_);
+    ProgramRun session(database_, clock_);
     auto eightAPupils = pupilsOf(eightA_);
     auto sevenBPupils = pupilsOf(sevenB_);
 
@@ -282,7 +249,7 @@ class DemoFiller {
   }
 
   // 40 students, 15 subjects with 3 tracks each, 10 exams per track, all graded.
-  void largeClass(Session& session) {
+  void largeClass(ProgramRun& session) {
     clock_.set(localTime(2024, 8, 26, 9, 0));
     std::int64_t classId = createClass(session, "Q1 Großkurs", 2024, localTime(2024, 8, 26, 9, 0));
     auto pupils = addStudents(session, classId, 40);
@@ -313,7 +280,7 @@ class DemoFiller {
 
   // The whole exam in one write through the class writer: the large class would otherwise
   // take a transaction per result.
-  void gradeAllAtOnce(Session& session, std::int64_t classId, std::int64_t examId,
+  void gradeAllAtOnce(ProgramRun& session, std::int64_t classId, std::int64_t examId,
                       const std::vector<Pupil>& pupils) {
     struct Result {
       std::int64_t student;
@@ -348,7 +315,7 @@ class DemoFiller {
 
   // ---- Building blocks ---------------------------------------------------------------
 
-  std::int64_t createClass(Session& session, const std::string& name, int year,
+  std::int64_t createClass(ProgramRun& session, const std::string& name, int year,
                            DateTime createdAt) {
     std::int64_t id = waitFor(session.classes.create(name, year));
     fixCreatedAt(id, createdAt);
@@ -370,14 +337,14 @@ class DemoFiller {
     return seed;
   }
 
-  Pupil addStudent(Session& session, std::int64_t classId, const std::string& first,
+  Pupil addStudent(ProgramRun& session, std::int64_t classId, const std::string& first,
                    const std::string& last) {
     std::int64_t id =
         waitFor(session.students.create(classId, avatarSeed(), first, last, std::nullopt));
     return {id, 1.3 + 3.5 * rng_.unit()};
   }
 
-  std::vector<Pupil> addStudents(Session& session, std::int64_t classId, int count) {
+  std::vector<Pupil> addStudents(ProgramRun& session, std::int64_t classId, int count) {
     // Distinct name pairs: walk all pairs in a shuffled order.
     std::vector<int> pairs(kFirstNames.size() * kLastNames.size());
     for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i] = static_cast<int>(i);
@@ -400,7 +367,7 @@ class DemoFiller {
     return pupils;
   }
 
-  std::vector<SubjectIds> addSubjects(Session& session, std::int64_t classId,
+  std::vector<SubjectIds> addSubjects(ProgramRun& session, std::int64_t classId,
                                       const std::vector<SubjectPlan>& plans) {
     std::vector<SubjectIds> result;
     for (const auto& plan : plans) {
@@ -416,7 +383,7 @@ class DemoFiller {
 
   // The subjects and tracks of a class as they are stored (after a copy), with plans that
   // follow the track names.
-  std::vector<SubjectIds> loadSubjects(Session&, std::int64_t classId) {
+  std::vector<SubjectIds> loadSubjects(ProgramRun&, std::int64_t classId) {
     return waitFor(database_.read([classId](data::ReadContext& context) {
       std::vector<SubjectIds> result;
       for (const auto& subject : context.select<data::Subject>(
@@ -453,7 +420,7 @@ class DemoFiller {
 
   // Spreads the tracks' exams over the period and grades them: some students absent, and
   // in the newest exams a share of results not entered yet.
-  void holdExams(Session& session, const std::vector<SubjectIds>& subjects,
+  void holdExams(ProgramRun& session, const std::vector<SubjectIds>& subjects,
                  const std::vector<Pupil>& pupils, DateTime from, DateTime to, double absence,
                  double pending) {
     std::int64_t span = (to.microseconds - from.microseconds) / 86'400'000'000;
@@ -476,7 +443,7 @@ class DemoFiller {
     }
   }
 
-  void gradeExam(Session& session, std::int64_t examId, bool points,
+  void gradeExam(ProgramRun& session, std::int64_t examId, bool points,
                  const std::vector<Pupil>& pupils, double absence, double pending) {
     gradeResults(session, examId, points, pupils, absence, pending);
     // Now and then the key turns out too strict and is eased afterwards, which regrades the
@@ -489,7 +456,7 @@ class DemoFiller {
     }
   }
 
-  void gradeResults(Session& session, std::int64_t examId, bool points,
+  void gradeResults(ProgramRun& session, std::int64_t examId, bool points,
                     const std::vector<Pupil>& pupils, double absence, double pending) {
     double total = 0;
     std::optional<domain::Distribution> key;
@@ -522,7 +489,7 @@ class DemoFiller {
 
   // Stores term grades for the first `subjectCount` subjects; the teacher overrides the
   // suggestion now and then, and leaves the other subjects to the suggestion.
-  void storeTermGrades(Session& session, std::int64_t classId,
+  void storeTermGrades(ProgramRun& session, std::int64_t classId,
                        const std::vector<SubjectIds>& subjects, const std::vector<Pupil>& pupils,
                        Term term, int subjectCount) {
     for (int s = 0; s < subjectCount && s < static_cast<int>(subjects.size()); ++s) {
@@ -536,7 +503,7 @@ class DemoFiller {
   }
 
   AppDatabase& database_;
-  DemoClock clock_;
+  SettableClock clock_;
   Random rng_{20240826};
   std::int64_t pastClassId_ = 0;
   std::int64_t eightA_ = 0;

@@ -6,11 +6,13 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/program_run.h"
 #include "data/async/main_loop.h"
 #include "data/checkpoints/checkpoint_service.h"
 #include "data/checkpoints/class_writer.h"
@@ -31,43 +33,6 @@ namespace {
 using domain::DateTime;
 using domain::Grade;
 using domain::Tendency;
-
-// The program's "now" while filling; read by the repositories and, on the database worker,
-// by the checkpoint service.
-class ShotClock {
- public:
-  void set(DateTime time) { now_->store(time.microseconds); }
-  data::CheckpointService::Clock clock() const {
-    return [now = now_] { return DateTime{now->load()}; };
-  }
-
- private:
-  std::shared_ptr<std::atomic<std::int64_t>> now_ =
-      std::make_shared<std::atomic<std::int64_t>>(0);
-};
-
-// One run of the program: its class writer starts with nothing covered, so its first change
-// of an older class stores a sessionStart checkpoint, as it would for the teacher.
-struct Run {
-  Run(data::AppDatabase& database, const ShotClock& clock)
-      : checkpoints(database, clock.clock()),
-        writer(database, checkpoints),
-        classes(database, writer, checkpoints),
-        students(database, writer, clock.clock()),
-        subjects(database, writer),
-        exams(database, writer, clock.clock()),
-        presets(database),
-        checkpointList(checkpoints, writer) {}
-
-  data::CheckpointService checkpoints;
-  data::ClassWriter writer;
-  data::ClassRepository classes;
-  data::StudentRepository students;
-  data::SubjectRepository subjects;
-  data::ExamRepository exams;
-  data::PresetRepository presets;
-  data::CheckpointRepository checkpointList;
-};
 
 struct Pupil {
   const char* first;
@@ -126,7 +91,7 @@ class Filler {
     // First run, two months ago: the classes, the students, the subjects and a preset.
     clock_.set(daysBefore(now, 60, 16, 20));
     {
-      Run run(database_, clock_);
+      ProgramRun run(database_, clock_);
       ids_.classId = waitFor(run.classes.create("7b", year_));
       for (const auto& pupil : kPupils) {
         students_.push_back(
@@ -151,7 +116,7 @@ class Filler {
     // The autumn's exams, entered in three later runs.
     clock_.set(daysBefore(now, 45, 15, 10));
     {
-      Run run(database_, clock_);
+      ProgramRun run(database_, clock_);
       pointsExam(run, maths_.tracks[0], "1", date(9, 25), 40, {});
       directExam(run, german_.tracks[0], "1", date(10, 2), {});
       directExam(run, maths_.tracks[1], "Abfrage 1", date(10, 8), {});
@@ -160,7 +125,7 @@ class Filler {
     }
     clock_.set(daysBefore(now, 20, 19, 35));
     {
-      Run run(database_, clock_);
+      ProgramRun run(database_, clock_);
       directExam(run, english_.tracks[1], "Vokabeltest", date(11, 6), {});
       pointsExam(run, maths_.tracks[0], "2", date(11, 13), 48, {});
       directExam(run, german_.tracks[1], "Referat", date(11, 20), {});
@@ -168,7 +133,7 @@ class Filler {
     }
     clock_.set(daysBefore(now, 8, 17, 5));
     {
-      Run run(database_, clock_);
+      ProgramRun run(database_, clock_);
       directExam(run, maths_.tracks[1], "Abfrage 2", date(12, 3), {});
       pointsExam(run, english_.tracks[0], "2", date(12, 4), 36, {.absent = 10});
       // The half-year grades in German, two of them away from the suggestion.
@@ -183,13 +148,13 @@ class Filler {
     }
     clock_.set(daysBefore(now, 5, 7, 40));
     {
-      Run run(database_, clock_);
+      ProgramRun run(database_, clock_);
       waitFor(run.checkpointList.createManual(ids_.classId, "Zeugnis"));
     }
     // Yesterday: the newest maths test, being marked.
     clock_.set(daysBefore(now, 1, 20, 15));
     {
-      Run run(database_, clock_);
+      ProgramRun run(database_, clock_);
       ids_.examId = pointsExam(run, maths_.tracks[0], "3", date(12, 9), 50,
                                {.absent = 5, .gradedCount = 8});
     }
@@ -224,7 +189,7 @@ class Filler {
     return l10n::localDateTime(month >= 8 ? year_ : year_ + 1, month, day);
   }
 
-  Subject subject(Run& run, const char* name, const std::vector<TrackPlan>& tracks) {
+  Subject subject(ProgramRun& run, const char* name, const std::vector<TrackPlan>& tracks) {
     Subject subject{waitFor(run.subjects.createSubject(ids_.classId, name)), {}};
     for (const auto& track : tracks) {
       subject.tracks.push_back(
@@ -233,42 +198,42 @@ class Filler {
     return subject;
   }
 
-  std::int64_t directExam(Run& run, std::int64_t track, const char* name, DateTime day,
+  std::int64_t directExam(ProgramRun& run, std::int64_t track, const char* name, DateTime day,
                           Marking marking) {
     const auto exam = waitFor(run.exams.create(track, day, name));
-    const int number = examCount_++;
-    for (int i = 0; i < static_cast<int>(students_.size()) && i < marking.gradedCount; ++i) {
-      const auto student = students_[static_cast<std::size_t>(i)];
-      if (i == marking.absent) {
-        waitFor(run.exams.setAbsent(exam, student, true));
-      } else {
-        const double grade = kPupils[static_cast<std::size_t>(i)].ability + spread(number, i);
-        waitFor(run.exams.setGrade(exam, student, directGrade(grade)));
-      }
-    }
+    mark(run, exam, marking, [&](std::int64_t student, double grade) {
+      waitFor(run.exams.setGrade(exam, student, directGrade(grade)));
+    });
     return exam;
   }
 
-  std::int64_t pointsExam(Run& run, std::int64_t track, const char* name, DateTime day,
+  std::int64_t pointsExam(ProgramRun& run, std::int64_t track, const char* name, DateTime day,
                           double total, Marking marking) {
     const auto exam = waitFor(run.exams.create(track, day, name));
     waitFor(run.exams.switchToPoints(exam, total));
+    mark(run, exam, marking, [&](std::int64_t student, double grade) {
+      waitFor(run.exams.setPoints(exam, student, pointsFor(grade, total)));
+    });
+    return exam;
+  }
+
+  // The first `gradedCount` students get a result near their usual grade, one is absent.
+  void mark(ProgramRun& run, std::int64_t exam, Marking marking,
+            const std::function<void(std::int64_t student, double grade)>& setResult) {
     const int number = examCount_++;
     for (int i = 0; i < static_cast<int>(students_.size()) && i < marking.gradedCount; ++i) {
       const auto student = students_[static_cast<std::size_t>(i)];
       if (i == marking.absent) {
         waitFor(run.exams.setAbsent(exam, student, true));
       } else {
-        const double grade = kPupils[static_cast<std::size_t>(i)].ability + spread(number, i);
-        waitFor(run.exams.setPoints(exam, student, pointsFor(grade, total)));
+        setResult(student, kPupils[static_cast<std::size_t>(i)].ability + spread(number, i));
       }
     }
-    return exam;
   }
 
   data::AppDatabase& database_;
   int year_;
-  ShotClock clock_;
+  SettableClock clock_;
   ShotIds ids_;
   std::vector<std::int64_t> students_;
   Subject maths_;
