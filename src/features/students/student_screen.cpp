@@ -10,6 +10,7 @@
 #include "app/data_services.h"
 #include "app/router/routes.h"
 #include "app/views/accessible.h"
+#include "app/views/labels.h"
 #include "app/views/student_avatar.h"
 #include "domain/averages.h"
 #include "features/reports/report_actions.h"
@@ -21,56 +22,29 @@ namespace vidaroradi::features {
 
 using app::appTexts;
 
-namespace {
-
-Gtk::Label* label(const std::string& text, const char* styleClass = nullptr) {
-  auto* l = Gtk::make_managed<Gtk::Label>(text);
-  l->set_xalign(0);
-  if (styleClass) l->get_style_context()->add_class(styleClass);
-  return l;
-}
-
-std::unique_ptr<Gtk::Widget> centred(const std::string& text) {
-  auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-  auto* l = Gtk::make_managed<Gtk::Label>(text);
-  l->set_halign(Gtk::ALIGN_CENTER);
-  l->set_valign(Gtk::ALIGN_CENTER);
-  box->pack_start(*l, Gtk::PACK_EXPAND_WIDGET);
-  box->show_all();
-  return box;
-}
-
-}  // namespace
-
 StudentScreen::StudentScreen(app::ServiceContainer& services, std::int64_t classId,
                              std::int64_t studentId)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       services_(services),
       classId_(classId),
       studentId_(studentId),
-      view_([this](const data::GradebookRef& gradebook) { return build(gradebook); }) {
-  const auto& key = app::services::gradebook(classId_);
+      view_(services, classId,
+            [this](const data::GradebookRef& gradebook) { return build(gradebook); }) {
   pack_start(view_, Gtk::PACK_EXPAND_WIDGET);
-  subscription_ = services_.listen<app::AsyncValue<data::GradebookRef>>(
-      key, [this](const auto& value) { view_.set(value); });
-  decimals_ = services_.listen<int>(app::services::averageDecimals, [this](const int&) {
-    view_.set(services_.read(app::services::gradebook(classId_)));
-  });
-  view_.set(services_.read(key));
   show_all();
 }
 
 std::unique_ptr<Gtk::Widget> StudentScreen::build(const data::GradebookRef& gradebook) {
   const auto& texts = appTexts();
   const auto student = gradebook ? gradebook->student(studentId_) : std::nullopt;
-  if (!student) return centred(texts.studentMissing());
+  if (!student) return app::centredMessage(texts.studentMissing());
   const int decimals = services_.read(app::services::averageDecimals);
 
   auto page = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
   page->set_border_width(24);
   page->pack_start(*buildHeader(*gradebook, *student), Gtk::PACK_SHRINK);
   if (gradebook->subjects().empty()) {
-    page->pack_start(*label(texts.noSubjectsInClass(), "muted"), Gtk::PACK_SHRINK);
+    page->pack_start(*app::makeLabel(texts.noSubjectsInClass(), "muted"), Gtk::PACK_SHRINK);
   } else {
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
     scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
@@ -96,13 +70,14 @@ Gtk::Widget* StudentScreen::buildHeader(const data::Gradebook& gradebook,
                      Gtk::PACK_SHRINK);
   auto* headings = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   headings->set_valign(Gtk::ALIGN_CENTER);
-  headings->pack_start(*label(texts.studentFullName(student.firstName, student.lastName),
-                              "page-title"),
-                       Gtk::PACK_SHRINK);
-  headings->pack_start(*label(texts.dotJoined(schoolClass.name,
-                                              l10n::formatSchoolYear(schoolClass.startYear)),
-                              "page-subtitle"),
-                       Gtk::PACK_SHRINK);
+  headings->pack_start(
+      *app::makeLabel(texts.studentFullName(student.firstName, student.lastName), "page-title"),
+      Gtk::PACK_SHRINK);
+  headings->pack_start(
+      *app::makeLabel(
+          texts.dotJoined(schoolClass.name, l10n::formatSchoolYear(schoolClass.startYear)),
+          "page-subtitle"),
+      Gtk::PACK_SHRINK);
   header->pack_start(*headings, Gtk::PACK_EXPAND_WIDGET);
 
   auto* report =
@@ -129,10 +104,10 @@ Gtk::Widget* StudentScreen::buildSubjectCard(const data::Gradebook& gradebook,
   card->get_style_context()->add_class("card");
 
   auto* left = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
-  left->pack_start(*label(subject.name, "card-title"), Gtk::PACK_SHRINK);
+  left->pack_start(*app::makeLabel(subject.name, "card-title"), Gtk::PACK_SHRINK);
   const auto tracks = gradebook.tracksOf(subject);
   if (tracks.empty()) {
-    left->pack_start(*label(texts.createTracksFirst(), "muted"), Gtk::PACK_SHRINK);
+    left->pack_start(*app::makeLabel(texts.createTracksFirst(), "muted"), Gtk::PACK_SHRINK);
   }
   for (const auto& track : tracks) {
     left->pack_start(*buildTrackLine(gradebook, student, track, decimals), Gtk::PACK_SHRINK);
@@ -155,7 +130,8 @@ Gtk::Widget* StudentScreen::buildTrackLine(const data::Gradebook& gradebook,
                                            const data::Track& track, int decimals) {
   const auto& texts = appTexts();
   auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  auto* name = label(texts.labelWithDetail(track.name, domain::formatWeight(track.weight)), "muted");
+  auto* name = app::makeLabel(texts.labelWithDetail(track.name, domain::formatWeight(track.weight)),
+                              "muted");
   name->set_size_request(140, -1);
   name->set_ellipsize(Pango::ELLIPSIZE_END);
   name->set_valign(Gtk::ALIGN_START);
@@ -186,7 +162,7 @@ Gtk::Widget* StudentScreen::buildTrackLine(const data::Gradebook& gradebook,
   if (any) {
     line->pack_start(*badges, Gtk::PACK_EXPAND_WIDGET);
   } else {
-    auto* none = label(texts.noGradesYet(), "muted");
+    auto* none = app::makeLabel(texts.noGradesYet(), "muted");
     line->pack_start(*none, Gtk::PACK_EXPAND_WIDGET);
   }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/services/service_container.h"
-#include "app/views/async_view.h"
+#include "app/views/gradebook_view.h"
 #include "data/gradebook.h"
 
 namespace vidaroradi::features {
@@ -27,9 +27,7 @@ class StudentScreen : public Gtk::Box {
   app::ServiceContainer& services_;
   std::int64_t classId_;
   std::int64_t studentId_;
-  app::AsyncView<data::GradebookRef> view_;
-  app::Subscription subscription_;
-  app::Subscription decimals_;
+  app::GradebookView view_;
 };
 
 }  // namespace vidaroradi::features

@@ -9,6 +9,7 @@
 #include "app/data_services.h"
 #include "app/router/routes.h"
 #include "app/views/accessible.h"
+#include "app/views/labels.h"
 #include "app/views/screen_scaffold.h"
 #include "domain/averages.h"
 #include "features/subjects/subject_flows.h"
@@ -20,22 +21,7 @@ using app::appTexts;
 
 namespace {
 
-Gtk::Label* label(const std::string& text, const char* styleClass = nullptr) {
-  auto* l = Gtk::make_managed<Gtk::Label>(text);
-  l->set_xalign(0);
-  if (styleClass) l->get_style_context()->add_class(styleClass);
-  return l;
-}
 
-std::unique_ptr<Gtk::Widget> centred(const std::string& text) {
-  auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-  auto* l = Gtk::make_managed<Gtk::Label>(text);
-  l->set_halign(Gtk::ALIGN_CENTER);
-  l->set_valign(Gtk::ALIGN_CENTER);
-  box->pack_start(*l, Gtk::PACK_EXPAND_WIDGET);
-  box->show_all();
-  return box;
-}
 
 // The scaffold, which owns its body.
 class SubjectView : public app::ScreenScaffold {
@@ -57,22 +43,16 @@ SubjectScreen::SubjectScreen(app::ServiceContainer& services, std::int64_t class
       services_(services),
       classId_(classId),
       subjectId_(subjectId),
-      view_([this](const data::GradebookRef& gradebook) { return build(gradebook); }) {
-  const auto& key = app::services::gradebook(classId_);
+      view_(services, classId,
+            [this](const data::GradebookRef& gradebook) { return build(gradebook); }) {
   pack_start(view_, Gtk::PACK_EXPAND_WIDGET);
-  subscription_ = services_.listen<app::AsyncValue<data::GradebookRef>>(
-      key, [this](const auto& value) { view_.set(value); });
-  decimals_ = services_.listen<int>(app::services::averageDecimals, [this](const int&) {
-    view_.set(services_.read(app::services::gradebook(classId_)));
-  });
-  view_.set(services_.read(key));
   show_all();
 }
 
 std::unique_ptr<Gtk::Widget> SubjectScreen::build(const data::GradebookRef& gradebook) {
   const auto& texts = appTexts();
   const auto subject = gradebook ? gradebook->subject(subjectId_) : std::nullopt;
-  if (!subject) return centred(texts.subjectMissing());
+  if (!subject) return app::centredMessage(texts.subjectMissing());
   const int decimals = services_.read(app::services::averageDecimals);
   const auto& schoolClass = gradebook->schoolClass();
 
@@ -84,7 +64,7 @@ std::unique_ptr<Gtk::Widget> SubjectScreen::build(const data::GradebookRef& grad
   std::unique_ptr<Gtk::Widget> body;
   const auto tracks = gradebook->tracksOf(*subject);
   if (tracks.empty()) {
-    auto* hint = label(texts.createTracksFirst(), "muted");
+    auto* hint = app::makeLabel(texts.createTracksFirst(), "muted");
     hint->set_valign(Gtk::ALIGN_START);
     auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
     box->pack_start(*hint, Gtk::PACK_SHRINK);
@@ -114,11 +94,12 @@ Gtk::Widget* SubjectScreen::buildSection(const data::Gradebook& gradebook,
   card->get_style_context()->add_class("card");
   auto* header = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   auto* headings = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-  headings->pack_start(*label(track.name, "card-title"), Gtk::PACK_SHRINK);
-  headings->pack_start(*label(texts.weightShare(domain::formatWeight(track.weight),
-                                                domain::formatShare(withTracks.share(track))),
-                              "muted"),
-                       Gtk::PACK_SHRINK);
+  headings->pack_start(*app::makeLabel(track.name, "card-title"), Gtk::PACK_SHRINK);
+  headings->pack_start(
+      *app::makeLabel(texts.weightShare(domain::formatWeight(track.weight),
+                                        domain::formatShare(withTracks.share(track))),
+                      "muted"),
+      Gtk::PACK_SHRINK);
   header->pack_start(*headings, Gtk::PACK_EXPAND_WIDGET);
   auto* newExam = app::makeButton(texts.newExam(), "list-add-symbolic", app::ButtonStyle::outline,
                                   true);
@@ -129,7 +110,9 @@ Gtk::Widget* SubjectScreen::buildSection(const data::Gradebook& gradebook,
   card->pack_start(*header, Gtk::PACK_SHRINK);
 
   const auto exams = gradebook.examsOf(track);
-  if (exams.empty()) card->pack_start(*label(texts.noExamsYet(), "muted"), Gtk::PACK_SHRINK);
+  if (exams.empty()) {
+    card->pack_start(*app::makeLabel(texts.noExamsYet(), "muted"), Gtk::PACK_SHRINK);
+  }
   for (const auto& exam : exams) {
     card->pack_start(*buildExamRow(gradebook, exam, decimals), Gtk::PACK_SHRINK);
   }
@@ -143,26 +126,27 @@ Gtk::Widget* SubjectScreen::buildExamRow(const data::Gradebook& gradebook, const
   button->set_relief(Gtk::RELIEF_NONE);
   button->get_style_context()->add_class("exam-row");
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  auto* date = label(l10n::formatDate(exam.date), "muted");
+  auto* date = app::makeLabel(l10n::formatDate(exam.date), "muted");
   date->set_size_request(90, -1);
   row->pack_start(*date, Gtk::PACK_SHRINK);
-  auto* name = label(exam.name);
+  auto* name = app::makeLabel(exam.name);
   name->set_ellipsize(Pango::ELLIPSIZE_END);
   row->pack_start(*name, Gtk::PACK_SHRINK);
   if (exam.mode == domain::GradingMode::points) {
-    auto* badge = label(texts.pointsBadge(), "badge");
+    auto* badge = app::makeLabel(texts.pointsBadge(), "badge");
     badge->set_valign(Gtk::ALIGN_CENTER);
     row->pack_start(*badge, Gtk::PACK_SHRINK);
   }
   row->pack_start(*Gtk::make_managed<Gtk::Box>(), Gtk::PACK_EXPAND_WIDGET);
   const auto stats = gradebook.examStats(exam);
-  auto* graded = label(texts.gradedCount(static_cast<long long>(stats.graded()),
-                                         static_cast<long long>(gradebook.participants(exam).size())),
-                       "muted");
+  auto* graded =
+      app::makeLabel(texts.gradedCount(static_cast<long long>(stats.graded()),
+                                       static_cast<long long>(gradebook.participants(exam).size())),
+                     "muted");
   graded->set_xalign(1);
   graded->set_size_request(150, -1);
   row->pack_start(*graded, Gtk::PACK_SHRINK);
-  auto* average = label(domain::formatAverage(stats.average, decimals), "semibold");
+  auto* average = app::makeLabel(domain::formatAverage(stats.average, decimals), "semibold");
   average->set_xalign(1);
   average->set_size_request(60, -1);
   row->pack_start(*average, Gtk::PACK_SHRINK);

@@ -11,6 +11,7 @@
 #include "app/router/routes.h"
 #include "app/views/accessible.h"
 #include "app/views/keyed_rows.h"
+#include "app/views/labels.h"
 #include "domain/averages.h"
 #include "features/subjects/subject_flows.h"
 
@@ -19,13 +20,6 @@ namespace vidaroradi::features {
 using app::appTexts;
 
 namespace {
-
-Gtk::Label* label(const std::string& text, const char* styleClass = nullptr) {
-  auto* l = Gtk::make_managed<Gtk::Label>(text);
-  l->set_xalign(0);
-  if (styleClass) l->get_style_context()->add_class(styleClass);
-  return l;
-}
 
 std::vector<std::int64_t> idsOf(const auto& items, auto id) {
   std::vector<std::int64_t> ids;
@@ -121,7 +115,7 @@ class SubjectCard : public Gtk::Box {
                        Gtk::PACK_SHRINK);
     pack_start(*header, Gtk::PACK_SHRINK);
 
-    pack_start(*label(texts.tracksLabel(), "muted"), Gtk::PACK_SHRINK);
+    pack_start(*app::makeLabel(texts.tracksLabel(), "muted"), Gtk::PACK_SHRINK);
     hint_.set_text(texts.noTracksHint());
     hint_.set_xalign(0);
     hint_.get_style_context()->add_class("muted");
@@ -191,7 +185,7 @@ class SubjectsTab::Content : public Gtk::Box {
     header->pack_end(*add, Gtk::PACK_SHRINK);
     pack_start(*header, Gtk::PACK_SHRINK);
 
-    empty_ = label(texts.noSubjectsInClass(), "muted");
+    empty_ = app::makeLabel(texts.noSubjectsInClass(), "muted");
     empty_->set_no_show_all(true);
     pack_start(*empty_, Gtk::PACK_SHRINK);
     scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);

@@ -1,0 +1,22 @@
+#include "app/views/gradebook_view.h"
+
+#include "app/app_services.h"
+#include "app/average_format.h"
+#include "app/data_services.h"
+
+namespace vidaroradi::app {
+
+GradebookView::GradebookView(ServiceContainer& container, std::int64_t classId, Build build)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), view_(std::move(build)) {
+  const auto& key = services::gradebook(classId);
+  pack_start(view_, Gtk::PACK_EXPAND_WIDGET);
+  gradebook_ = container.listen<AsyncValue<data::GradebookRef>>(
+      key, [this](const auto& value) { view_.set(value); });
+  decimals_ =
+      container.listen<int>(services::averageDecimals, [this, &container, classId](const int&) {
+        view_.set(container.read(services::gradebook(classId)));
+      });
+  view_.set(container.read(key));
+}
+
+}  // namespace vidaroradi::app
