@@ -43,7 +43,9 @@ ClassDialog::ClassDialog(Mode mode, std::optional<data::SchoolClass> schoolClass
       mode_(mode),
       schoolClass_(std::move(schoolClass)),
       defaultStart_(defaultStartYear(clock())),
-      year_(defaultStart_) {
+      year_(defaultStart_),
+      datePicker_(appTexts().secondHalfStartLabel(),
+                  [this](domain::DateTime picked) { pickSecondHalfStart(picked); }) {
   if (mode_ != Mode::create && !schoolClass_) {
     throw std::invalid_argument("schoolClass is required to edit or copy a class");
   }
@@ -71,23 +73,7 @@ ClassDialog::ClassDialog(Mode mode, std::optional<data::SchoolClass> schoolClass
   fields().pack_start(*app::labelledField(texts.schoolYearLabel(), years_), Gtk::PACK_SHRINK);
 
   if (mode_ == Mode::edit) {
-    app::setAccessibleName(dateButton_, texts.secondHalfStartLabel());
-    dateButton_.get_style_context()->add_class("outline");
-    datePopover_.add(calendar_);
-    calendar_.show();
-    calendar_.property_margin() = 8;
-    dateButton_.set_popover(datePopover_);
-    // Only a picked day changes the date; there is no way to clear it.
-    calendar_.signal_day_selected().connect([this] {
-      if (syncingCalendar_) return;
-      guint y = 0, m = 0, d = 0;
-      calendar_.get_date(y, m, d);
-      if (d == 0) return;
-      pickSecondHalfStart(l10n::localDateTime(static_cast<int>(y), static_cast<int>(m) + 1,
-                                              static_cast<int>(d)));
-    });
-    calendar_.signal_day_selected_double_click().connect([this] { datePopover_.popdown(); });
-    fields().pack_start(*app::labelledField(texts.secondHalfStartLabel(), dateButton_),
+    fields().pack_start(*app::labelledField(texts.secondHalfStartLabel(), datePicker_),
                         Gtk::PACK_SHRINK);
     showSecondHalfStart();
   }
@@ -133,15 +119,7 @@ void ClassDialog::pickSecondHalfStart(domain::DateTime date) {
 }
 
 void ClassDialog::showSecondHalfStart() {
-  if (!secondHalfStart_) return;
-  const std::string text = l10n::formatDate(*secondHalfStart_);
-  dateButton_.set_label(text);
-  const auto fields = l10n::localFields(*secondHalfStart_);
-  // Selecting in the calendar reports a picked day; that is not the user's pick.
-  syncingCalendar_ = true;
-  calendar_.select_month(static_cast<guint>(fields.month - 1), static_cast<guint>(fields.year));
-  calendar_.select_day(static_cast<guint>(fields.day));
-  syncingCalendar_ = false;
+  if (secondHalfStart_) datePicker_.showDate(*secondHalfStart_);
 }
 
 std::optional<ClassFormResult> ClassDialog::submit() {

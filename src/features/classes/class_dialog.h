@@ -3,18 +3,16 @@
 // The class dialog: creates a class, edits one, or copies one into the next school year. It
 // only returns what was entered; the calling flow writes.
 
-#include <gtkmm/calendar.h>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
-#include <gtkmm/menubutton.h>
-#include <gtkmm/popover.h>
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/views/date_picker.h"
 #include "app/views/form_dialog.h"
 #include "data/async/task.h"
 #include "data/database/tables.h"
@@ -65,13 +63,10 @@ class ClassDialog : public app::FormDialog {
   std::optional<domain::DateTime> secondHalfStart_;
   std::vector<int> offered_;
   bool filling_ = false;
-  bool syncingCalendar_ = false;
 
   Gtk::Entry name_;
   Gtk::ComboBoxText years_;
-  Gtk::MenuButton dateButton_;
-  Gtk::Popover datePopover_;
-  Gtk::Calendar calendar_;
+  app::DatePicker datePicker_;
 };
 
 // Shows the dialog over the view's window and waits for it; none when it was cancelled.

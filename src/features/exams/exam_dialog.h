@@ -3,14 +3,12 @@
 // The exam dialog: names and dates a new exam or an existing one. It only returns what was
 // entered; the calling flow writes.
 
-#include <gtkmm/calendar.h>
 #include <gtkmm/entry.h>
-#include <gtkmm/menubutton.h>
-#include <gtkmm/popover.h>
 
 #include <optional>
 #include <string>
 
+#include "app/views/date_picker.h"
 #include "app/views/form_dialog.h"
 #include "data/async/task.h"
 #include "domain/date_time.h"
@@ -34,14 +32,9 @@ class ExamDialog : public app::FormDialog {
   void pickDate(domain::DateTime date);
 
  private:
-  void showDate();
-
   domain::DateTime date_;
-  bool showing_ = false;
   Gtk::Entry name_;
-  Gtk::MenuButton dateButton_;
-  Gtk::Popover datePopover_;
-  Gtk::Calendar calendar_;
+  app::DatePicker datePicker_;
 };
 
 // Shows the dialog over the view's window and waits; none when it was cancelled.
