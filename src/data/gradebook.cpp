@@ -137,6 +137,9 @@ std::optional<domain::Grade> Gradebook::gradeOf(const std::optional<GradeEntry>&
   if (!entry || entry->state != domain::GradeState::graded || !entry->grade) {
     return std::nullopt;
   }
+  // A tendency this program never writes (from a foreign file) makes the entry invalid, not
+  // the whole class: it counts as not graded.
+  if (entry->tendency < -1 || entry->tendency > 1) return std::nullopt;
   return domain::Grade{*entry->grade, domain::Tendency::fromOffset(entry->tendency)};
 }
 
@@ -238,8 +241,8 @@ domain::ExamStats Gradebook::examStats(const Exam& exam) const {
     auto found = entry(exam, student);
     if (found && found->state == domain::GradeState::absent) {
       ++absent;
-    } else if (found && found->grade) {
-      grades.push_back({*found->grade, domain::Tendency::fromOffset(found->tendency)});
+    } else if (auto grade = gradeOf(found)) {
+      grades.push_back(*grade);
     } else {
       ++notGraded;
     }

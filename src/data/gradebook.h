@@ -60,8 +60,8 @@ class Gradebook {
   std::vector<Exam> examsOf(const Track& track) const;
 
   std::optional<GradeEntry> entry(const Exam& exam, const Student& student) const;
-  // The grade of a graded entry with a grade; none otherwise. Throws for a stored tendency
-  // outside -1, 0, 1.
+  // The grade of a graded entry with a grade; none otherwise, and none for an entry with a
+  // stored tendency outside -1, 0, 1 (read as invalid, so not graded).
   static std::optional<domain::Grade> gradeOf(const std::optional<GradeEntry>& entry);
 
   // A student who left the class still takes part in the exams recorded before he left, and

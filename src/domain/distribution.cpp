@@ -58,9 +58,9 @@ bool isHalfStep(double x) {
 }
 
 std::optional<double> parsePoints(std::string_view text) {
-  const auto points = parseDecimal(text);
-  if (!points || !(*points >= 0) || !isHalfStep(*points)) return std::nullopt;
-  return *points + 0.0;  // "-0" gives 0, not -0
+  const auto points = parsePlainDecimal(text);
+  if (!points || !isHalfStep(*points)) return std::nullopt;
+  return *points;
 }
 
 std::optional<double> parsePercent(std::string_view text) {

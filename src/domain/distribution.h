@@ -41,7 +41,8 @@ struct Distribution {
 // True for finite multiples of 0.5 (up to 1e-9).
 bool isHalfStep(double x);
 
-// A typed number of points reached: finite, at least 0, a half step ("12,5"); otherwise none.
+// A typed number of points reached: digits with at most one decimal comma or point (no sign,
+// no exponent), a half step ("12,5"); otherwise none.
 std::optional<double> parsePoints(std::string_view text);
 
 // A typed percentage ("92 %", "67,5"), greater than 0 and at most 100, as a fraction.

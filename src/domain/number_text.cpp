@@ -19,11 +19,15 @@ bool skipDigits(std::string_view text, std::size_t& pos) {
   return pos > start;
 }
 
+enum class Grammar { full, plain };
+
 // The grammar is checked here instead of trusting from_chars, which also takes "inf", "nan"
-// and "infinity".
-bool isDecimalSyntax(std::string_view text) {
+// and "infinity". The plain grammar has neither sign nor exponent.
+bool isDecimalSyntax(std::string_view text, Grammar grammar) {
   std::size_t pos = 0;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  if (grammar == Grammar::full && pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    ++pos;
+  }
   const bool integerDigits = skipDigits(text, pos);
   bool fractionDigits = false;
   if (pos < text.size() && text[pos] == '.') {
@@ -31,7 +35,7 @@ bool isDecimalSyntax(std::string_view text) {
     fractionDigits = skipDigits(text, pos);
   }
   if (!integerDigits && !fractionDigits) return false;
-  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+  if (grammar == Grammar::full && pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
     ++pos;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
     if (!skipDigits(text, pos)) return false;
@@ -44,12 +48,10 @@ std::string withDecimalComma(std::string text) {
   return text;
 }
 
-}  // namespace
-
-std::optional<double> parseDecimal(std::string_view text) {
+std::optional<double> parseWith(std::string_view text, Grammar grammar) {
   std::string normalized(trimWhiteSpace(text));
   std::replace(normalized.begin(), normalized.end(), ',', '.');
-  if (!isDecimalSyntax(normalized)) return std::nullopt;
+  if (!isDecimalSyntax(normalized, grammar)) return std::nullopt;
   std::string_view digits = normalized;
   if (digits.front() == '+') digits.remove_prefix(1);  // from_chars refuses a plus sign
   double value = 0;
@@ -58,6 +60,14 @@ std::optional<double> parseDecimal(std::string_view text) {
     return std::nullopt;
   }
   return value;
+}
+
+}  // namespace
+
+std::optional<double> parseDecimal(std::string_view text) { return parseWith(text, Grammar::full); }
+
+std::optional<double> parsePlainDecimal(std::string_view text) {
+  return parseWith(text, Grammar::plain);
 }
 
 std::string formatShortest(double value) {

@@ -15,6 +15,11 @@ namespace vidaroradi::domain {
 // exponent, and nothing else. Infinite, not-a-number and out-of-range values give none.
 std::optional<double> parseDecimal(std::string_view text);
 
+// A number typed the way people write one: white space at both ends is ignored, then digits
+// with at most one decimal comma (or point) and nothing else — no sign, no exponent, so that
+// "1e3" or "1,5e2" is not read as 1000 or 150.
+std::optional<double> parsePlainDecimal(std::string_view text);
+
 // The shortest fixed-point text that reads back as the same double, with a decimal comma;
 // a whole number has no fraction ("2", "0,25", "27,5").
 std::string formatShortest(double value);

@@ -39,7 +39,10 @@ bool isWhiteSpace(char32_t c) {
          c == 0x205F || c == 0x3000;
 }
 
-std::string_view trimWhiteSpace(std::string_view text) {
+namespace {
+
+template <class Blank>
+std::string_view trimWhere(std::string_view text, Blank isBlank) {
   std::size_t begin = text.size();
   std::size_t end = 0;
   std::size_t pos = 0;
@@ -47,12 +50,38 @@ std::string_view trimWhiteSpace(std::string_view text) {
     const std::size_t start = pos;
     const auto c = decodeUtf8(text, pos);
     if (!c) ++pos;  // an invalid byte is kept as text; the parser after us refuses it
-    if (!c || !isWhiteSpace(*c)) {
+    if (!c || !isBlank(*c)) {
       if (begin == text.size()) begin = start;
       end = pos;
     }
   }
   return begin < end ? text.substr(begin, end - begin) : std::string_view{};
+}
+
+}  // namespace
+
+std::string_view trimWhiteSpace(std::string_view text) { return trimWhere(text, isWhiteSpace); }
+
+bool isZeroWidth(char32_t c) {
+  return (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF ||
+         c == 0x180E;
+}
+
+std::string_view trimBlank(std::string_view text) {
+  return trimWhere(text, [](char32_t c) { return isWhiteSpace(c) || isZeroWidth(c); });
+}
+
+bool hasControlCharacter(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto c = decodeUtf8(text, pos);
+    if (!c) {
+      ++pos;
+      continue;
+    }
+    if (*c <= 0x1F || (*c >= 0x7F && *c <= 0x9F)) return true;
+  }
+  return false;
 }
 
 }  // namespace vidaroradi::domain

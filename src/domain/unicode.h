@@ -21,4 +21,16 @@ bool isWhiteSpace(char32_t c);
 // The text without white space at both ends. Bytes that are not valid UTF-8 count as text.
 std::string_view trimWhiteSpace(std::string_view text);
 
+// True for the characters that take no room and show nothing although they are no white
+// space: zero-width space and joiners, direction marks, word joiner and invisible operators,
+// the byte order mark, the Mongolian vowel separator. Pasted text brings them along.
+bool isZeroWidth(char32_t c);
+
+// The text without white space and zero-width characters at both ends: what a typed name is
+// made of. Bytes that are not valid UTF-8 count as text.
+std::string_view trimBlank(std::string_view text);
+
+// True when the text holds a control character (U+0000 to U+001F, U+007F to U+009F).
+bool hasControlCharacter(std::string_view text);
+
 }  // namespace vidaroradi::domain

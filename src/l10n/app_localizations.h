@@ -40,6 +40,8 @@ namespace vidaroradi::l10n {
   X(deleteLabel)                  \
   X(save)                         \
   X(nameRequired)                 \
+  X(nameHasControlCharacters)     \
+  X(backupUnreadable)             \
   X(createCheckpoint) \
   X(checkpointCreated) \
   X(checkpointHint) \
@@ -201,6 +203,8 @@ namespace vidaroradi::l10n {
   X(deleteExamMessage) \
   X(gradingKeyTitle) \
   X(totalPointsLabel) \
+  X(cutPointsConfirm) \
+  X(resultNotSaved) \
   X(fromPercentHeader) \
   X(fromPointsHeader) \
   X(applyPreset) \
@@ -258,6 +262,8 @@ class AppLocalizations {
   virtual std::string notGradedCount(long long count) const = 0;
   virtual std::string absentCount(long long count) const = 0;
   virtual std::string invalidPoints(std::string_view maximum) const = 0;
+  // Lowering the total: "3 Ergebnisse liegen über 2 Punkten und werden auf 2 gesetzt."
+  virtual std::string pointsCut(long long count, std::string_view total) const = 0;
   virtual std::string studentCount(long long count) const = 0;
   virtual std::string participantsHidden(long long count) const = 0;
   virtual std::string installedVersion(std::string_view version) const = 0;

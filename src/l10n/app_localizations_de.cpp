@@ -63,6 +63,7 @@ std::string AppLocalizationsDe::cancel() const { return "Abbrechen"; }
 std::string AppLocalizationsDe::deleteLabel() const { return "Löschen"; }
 std::string AppLocalizationsDe::save() const { return "Speichern"; }
 std::string AppLocalizationsDe::nameRequired() const { return "Bitte einen Namen eingeben."; }
+std::string AppLocalizationsDe::nameHasControlCharacters() const { return "Der Name darf keine Steuerzeichen enthalten."; }
 std::string AppLocalizationsDe::createCheckpoint() const { return "Sicherungspunkt erstellen"; }
 std::string AppLocalizationsDe::checkpointCreated() const { return "Sicherungspunkt erstellt"; }
 std::string AppLocalizationsDe::checkpointHint() const { return "Vor der ersten Änderung pro Sitzung wird automatisch ein Sicherungspunkt angelegt."; }
@@ -86,6 +87,7 @@ std::string AppLocalizationsDe::backupSaved() const { return "Sicherung gespeich
 std::string AppLocalizationsDe::backupFileType() const { return "Vidaroradi-Sicherung"; }
 std::string AppLocalizationsDe::backupFromNewerVersion() const { return "Die Sicherung stammt von einer neueren Programmversion."; }
 std::string AppLocalizationsDe::invalidBackup() const { return "Die Datei ist keine gültige Vidaroradi-Sicherung."; }
+std::string AppLocalizationsDe::backupUnreadable() const { return "Die Datei kann nicht gelesen werden: Es fehlt die Berechtigung zum Lesen."; }
 std::string AppLocalizationsDe::importBackupTitle() const { return "Sicherung importieren?"; }
 std::string AppLocalizationsDe::encryptedBackupNote() const { return "Die Sicherung ist verschlüsselt. Nach dem Import wird ihr Passwort abgefragt."; }
 std::string AppLocalizationsDe::passwordTitle() const { return "Passwort"; }
@@ -177,6 +179,8 @@ std::string AppLocalizationsDe::invalidGradingKey() const { return "Ungültiger 
 std::string AppLocalizationsDe::deleteExamMessage() const { return "Alle Noten dieser Prüfung werden gelöscht."; }
 std::string AppLocalizationsDe::gradingKeyTitle() const { return "Notenschlüssel"; }
 std::string AppLocalizationsDe::totalPointsLabel() const { return "Gesamtpunkte"; }
+std::string AppLocalizationsDe::cutPointsConfirm() const { return "Kürzen"; }
+std::string AppLocalizationsDe::resultNotSaved() const { return "Das Ergebnis konnte nicht gespeichert werden."; }
 std::string AppLocalizationsDe::fromPercentHeader() const { return "ab %"; }
 std::string AppLocalizationsDe::fromPointsHeader() const { return "ab Punkte"; }
 std::string AppLocalizationsDe::applyPreset() const { return "Vorlage anwenden"; }
@@ -378,6 +382,12 @@ std::string AppLocalizationsDe::gradeLabel(int grade) const {
 }
 std::string AppLocalizationsDe::gradeSixBelow(std::string_view points) const {
   return join({"Note 6: < ", points});
+}
+std::string AppLocalizationsDe::pointsCut(long long count, std::string_view total) const {
+  return join({number(count),
+               plural(count, " Ergebnis liegt über ", " Ergebnisse liegen über "), total,
+               total == "1" ? " Punkt und " : " Punkten und ",
+               plural(count, "wird auf ", "werden auf "), total, " gesetzt."});
 }
 std::string AppLocalizationsDe::barTooltip(long long count, std::string_view percent) const {
   return join({number(count), " (", percent, " %)"});

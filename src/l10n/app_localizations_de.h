@@ -56,6 +56,7 @@ class AppLocalizationsDe final : public AppLocalizations {
   std::string labelWithDetail(std::string_view label, std::string_view detail) const override;
   std::string gradeLabel(int grade) const override;
   std::string gradeSixBelow(std::string_view points) const override;
+  std::string pointsCut(long long count, std::string_view total) const override;
   std::string barTooltip(long long count, std::string_view percent) const override;
   std::string examSubtitle(std::string_view subject, std::string_view track,
                            std::string_view date) const override;

@@ -224,7 +224,6 @@ TEST(GradebookStats, CountsGradesAbsencesAndMissingGradesOfParticipants) {
             (domain::Grade{2, domain::Tendency::plus}));
   EXPECT_FALSE(Gradebook::gradeOf(book.entry(*book.exam(100), *book.student(3))));
   EXPECT_FALSE(Gradebook::gradeOf(std::nullopt));
-  EXPECT_THROW(Gradebook::gradeOf(graded(1, 1, 2, 2)), std::invalid_argument);
 }
 
 TEST(SubjectWithTracksShares, ShareIsTheWeightsPartOfTheTotal) {
@@ -265,6 +264,40 @@ TEST_F(WatchGradebookTest, RebuildsOnChangesOfTheClassTablesOnly) {
   }));
   settle();
   EXPECT_EQ(live.deliveries(), loaded + 1);
+}
+
+TEST_F(WatchGradebookTest, StoredTendencyOutsideTheScaleIsAnUngradedEntryNotABrokenClass) {
+  // A foreign file: Cem's result in KA 2 carries tendency 7 (or -2), which no grade has.
+  auto s = addSampleClass();
+  for (int tendency : {7, -2}) {
+    SCOPED_TRACE(tendency);
+    const std::int64_t cem = waitFor(db->write([&](WriteContext& c) {
+      const auto id = c.insert(StudentPatch{.classId = s.classId, .firstName = "Cem", .lastName = "Cakir"});
+      c.insert(GradeEntryPatch{.examId = s.test2,
+                               .studentId = id,
+                               .state = GradeState::graded,
+                               .grade = std::optional(2),
+                               .tendency = tendency});
+      return id;
+    }));
+    const GradebookRef book =
+        waitFor(db->read([&](ReadContext& c) { return loadGradebook(c, s.classId); }));
+    ASSERT_TRUE(book);
+    const Exam ka2 = *book->exam(s.test2);
+    EXPECT_FALSE(Gradebook::gradeOf(book->entry(ka2, *book->student(cem))));
+
+    const auto stats = book->examStats(ka2);
+    EXPECT_EQ(stats.graded(), 1);  // Anna's 3
+    EXPECT_EQ(stats.notGraded, 1);
+    EXPECT_EQ(stats.average, 3.0);
+    const Track written = *book->track(s.written);
+    EXPECT_DOUBLE_EQ(*book->trackAverage(*book->student(s.anna), written), (1.67 + 3.0) / 2);
+    EXPECT_FALSE(book->trackAverage(*book->student(cem), written));
+    const Subject maths = *book->subject(s.maths);
+    EXPECT_FALSE(book->subjectAverage(*book->student(cem), maths, Term::finalTerm));
+    EXPECT_EQ(book->termGradeSummary(*book->student(s.anna), maths, Term::midterm).effective, 2);
+    waitFor(db->write([&](WriteContext& c) { c.removeById<Student>(cem); }));
+  }
 }
 
 TEST_F(WatchGradebookTest, DeletedClassYieldsNoneAndARestoredOneComesBack) {

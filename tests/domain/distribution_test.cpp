@@ -117,11 +117,14 @@ TEST(ParsePoints, NonNegativeHalfStepsOnly) {
       {"12,3", std::nullopt}, {"12,25", std::nullopt}, {"-1", std::nullopt},
       {"-0,5", std::nullopt}, {"zwölf", std::nullopt}, {"", std::nullopt},
       {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e400", std::nullopt},
-      {"0x10", std::nullopt}, {"12,5 Punkte", std::nullopt}};
+      {"0x10", std::nullopt}, {"12,5 Punkte", std::nullopt},
+      // Digits with one decimal comma only: no exponent, no sign, no second comma.
+      {"1,5e2", std::nullopt}, {"1e3", std::nullopt}, {"1E1", std::nullopt},
+      {"+5", std::nullopt}, {"-0", std::nullopt}, {"1,5,0", std::nullopt},
+      {"1.000,5", std::nullopt}, {",5", 0.5}, {"10,", 10.0}, {"007", 7.0}};
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(parsePoints(text), expected) << "text: \"" << text << "\"";
   }
-  EXPECT_FALSE(std::signbit(*parsePoints("-0")));
 }
 
 TEST(ParsePercent, PercentagesAboveZeroUpToHundred) {

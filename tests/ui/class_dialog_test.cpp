@@ -122,7 +122,18 @@ TEST(ClassDialog, BlankNamesAreRejectedAndNamesTrimmed) {
   EXPECT_FALSE(dialog.submit());
   settle();
   EXPECT_TRUE(isShown("Bitte einen Namen eingeben."));
-  name->set_text("  7b  ");
+  // Pasted zero-width characters are trimmed like blanks; control characters are refused.
+  name->set_text("\u200B\uFEFF\u200B");
+  EXPECT_FALSE(dialog.submit());
+  settle();
+  EXPECT_TRUE(isShown("Bitte einen Namen eingeben."));
+  for (const char* bad : {"\x01", "7\tb", "7b\x1B[31m"}) {
+    name->set_text(bad);
+    EXPECT_FALSE(dialog.submit()) << bad;
+    settle();
+    EXPECT_TRUE(isShown("Der Name darf keine Steuerzeichen enthalten.")) << bad;
+  }
+  name->set_text("  \u200B7b  ");
   auto result = dialog.submit();
   ASSERT_TRUE(result);
   EXPECT_EQ(result->name, "7b");

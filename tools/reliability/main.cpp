@@ -28,6 +28,7 @@
 #include "reliability/checks/crash_checks.h"
 #include "reliability/checks/disk_full.h"
 #include "reliability/checks/file_checks.h"
+#include "reliability/checks/link_checks.h"
 
 using namespace vidaroradi::reliability;
 
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
          })};
        }},
       {"preferences", [] { return std::vector{corruptPreferencesCheck(std::size_t{100} << 20)}; }},
+      {"linked-pictures", [&] { return std::vector{linkedPicturesCheck(runs(200))}; }},
   };
 
   int faults = 0;

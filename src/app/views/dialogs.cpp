@@ -1,6 +1,5 @@
 #include "app/views/dialogs.h"
 
-#include <glibmm/ustring.h>
 #include <gtkmm/entry.h>
 
 #include <memory>
@@ -8,6 +7,7 @@
 #include "app/app_texts.h"
 #include "app/views/accessible.h"
 #include "app/views/form_dialog.h"
+#include "domain/unicode.h"
 
 namespace vidaroradi::app {
 
@@ -31,19 +31,7 @@ Task<int> awaitResponse(Gtk::Dialog& dialog) {
   return source.task();
 }
 
-std::string trimText(const std::string& text) {
-  Glib::ustring s(text);
-  auto begin = s.begin();
-  auto end = s.end();
-  while (begin != end && g_unichar_isspace(*begin)) ++begin;
-  while (end != begin) {
-    auto last = end;
-    --last;
-    if (!g_unichar_isspace(*last)) break;
-    end = last;
-  }
-  return Glib::ustring(begin, end).raw();
-}
+std::string trimText(const std::string& text) { return std::string(domain::trimBlank(text)); }
 
 Task<bool> confirm(Gtk::Widget& view, std::string title, std::string message,
                    std::string confirmLabel, bool destructive) {
@@ -78,9 +66,7 @@ Task<std::optional<std::string>> promptText(Gtk::Widget& view, std::string title
     auto waiting = awaitResponse(*dialog);
     const int response = co_await waiting;
     if (response != FormDialog::kConfirm) co_return std::nullopt;
-    std::string text = trimText(field->get_text());
-    if (!text.empty()) co_return text;
-    dialog->rejectField(*field, appTexts().nameRequired());
+    if (auto text = dialog->acceptName(*field, appTexts().nameRequired())) co_return text;
   }
 }
 

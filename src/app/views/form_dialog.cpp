@@ -3,6 +3,8 @@
 #include <gtkmm/window.h>
 
 #include "app/app_texts.h"
+#include "app/views/dialogs.h"
+#include "domain/unicode.h"
 
 namespace vidaroradi::app {
 
@@ -78,6 +80,19 @@ void FormDialog::rejectField(Gtk::Entry& field, const std::string& text) {
   rejected_ = &field;
   field.get_style_context()->add_class("error");
   field.grab_focus();
+}
+
+std::optional<std::string> FormDialog::acceptName(Gtk::Entry& field, const std::string& missing) {
+  std::string name = trimText(field.get_text());
+  if (name.empty()) {
+    rejectField(field, missing);
+    return std::nullopt;
+  }
+  if (domain::hasControlCharacter(name)) {
+    rejectField(field, appTexts().nameHasControlCharacters());
+    return std::nullopt;
+  }
+  return name;
 }
 
 void FormDialog::submitOnEnter(Gtk::Entry& field) {

@@ -43,6 +43,11 @@ class FormDialog : public Gtk::Dialog {
   // Shows the error for one field: the line with the text, the field marked and focused.
   void rejectField(Gtk::Entry& field, const std::string& text);
 
+  // The name typed into the field, trimmed of white space and zero-width characters at both
+  // ends. None when nothing is left (the field is rejected with `missing`) or when it holds a
+  // control character (rejected with "Der Name darf keine Steuerzeichen enthalten.").
+  std::optional<std::string> acceptName(Gtk::Entry& field, const std::string& missing);
+
   // Makes Enter in the field act as the confirm button.
   void submitOnEnter(Gtk::Entry& field);
 

@@ -23,7 +23,8 @@ std::string describe(std::exception_ptr failure) {
 }  // namespace
 
 Task<bool> runGuarded(Gtk::Widget& view, std::function<Task<void>()> action,
-                      std::optional<std::string> successMessage) {
+                      std::optional<std::string> successMessage,
+                      std::optional<std::string> failureMessage) {
   // Taken before the first suspension: afterwards `view` may be gone.
   auto lifetime = std::make_unique<ViewLifetime>(view);
   std::exception_ptr failure;
@@ -38,8 +39,13 @@ Task<bool> runGuarded(Gtk::Widget& view, std::function<Task<void>()> action,
   if (failure) {
     if (lifetime->onScreen()) {
       const std::string text = describe(failure);
-      const std::string message = appTexts().errorMessage(text);
-      showToast(*lifetime->get(), message, true);
+      if (failureMessage) {
+        const std::string message = appTexts().errorMessage(*failureMessage);
+        showToast(*lifetime->get(), message, true, text);
+      } else {
+        const std::string message = appTexts().errorMessage(text);
+        showToast(*lifetime->get(), message, true);
+      }
     }
     co_return false;
   }

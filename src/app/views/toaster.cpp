@@ -26,9 +26,11 @@ Toaster::Toaster(std::chrono::milliseconds duration)
 
 Toaster::~Toaster() { timer_.disconnect(); }
 
-void Toaster::show(const std::string& text, bool error) {
+void Toaster::show(const std::string& text, bool error, const std::string& detail) {
   timer_.disconnect();
   label_.set_text(text);
+  set_tooltip_text(detail);
+  set_has_tooltip(!detail.empty());
   if (error) get_style_context()->add_class("error");
   else get_style_context()->remove_class("error");
   Gtk::Box::show();
@@ -81,8 +83,9 @@ Toaster* Toaster::of(Gtk::Widget& view) {
   return nullptr;
 }
 
-void showToast(Gtk::Widget& view, const std::string& text, bool error) {
-  if (auto* toaster = Toaster::of(view)) toaster->show(text, error);
+void showToast(Gtk::Widget& view, const std::string& text, bool error,
+               const std::string& detail) {
+  if (auto* toaster = Toaster::of(view)) toaster->show(text, error, detail);
 }
 
 }  // namespace vidaroradi::app

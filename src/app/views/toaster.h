@@ -19,11 +19,14 @@ class Toaster : public Gtk::Box {
   explicit Toaster(std::chrono::milliseconds duration = kDefaultDuration);
   ~Toaster() override;
 
-  void show(const std::string& text, bool error = false);
+  // `detail`, when not empty, is the toast's tooltip (an engine's English text behind a
+  // German sentence).
+  void show(const std::string& text, bool error = false, const std::string& detail = {});
   void hideToast();
 
   bool showing() const { return get_visible(); }
   std::string text() const { return label_.get_text(); }
+  std::string detail() const { return get_has_tooltip() ? get_tooltip_text().raw() : ""; }
   bool isError() const;
 
   // Makes this the toaster of the views below root (the application's root widget).
@@ -39,6 +42,7 @@ class Toaster : public Gtk::Box {
 };
 
 // Shows a toast through the view's toaster; nothing when the view is not on screen.
-void showToast(Gtk::Widget& view, const std::string& text, bool error = false);
+void showToast(Gtk::Widget& view, const std::string& text, bool error = false,
+               const std::string& detail = {});
 
 }  // namespace vidaroradi::app

@@ -94,6 +94,8 @@ BackupManifest BackupManifest::parse(std::string_view text) {
   }
   BackupManifest manifest;
   manifest.format = requiredInt(json, "format");
+  // Formats count from 1; anything below was never written by this program.
+  if (manifest.format < 1) throw std::runtime_error("Unknown manifest format");
   manifest.schemaVersion = requiredInt(json, "schemaVersion");
   const Json& createdAt = required(json, "createdAt");
   if (!createdAt.is_string()) throw std::runtime_error("createdAt is no text");

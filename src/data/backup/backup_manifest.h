@@ -26,7 +26,8 @@ struct BackupManifest {
   std::string toJson() const;
 
   // Throws std::runtime_error (or the JSON parser's error) for text that is not valid UTF-8,
-  // not a JSON object, not of this program, or with a key missing or of the wrong type.
+  // not a JSON object, not of this program, with a key missing or of the wrong type, or with
+  // a format below 1.
   static BackupManifest parse(std::string_view text);
 
   bool operator==(const BackupManifest&) const = default;

@@ -1,5 +1,6 @@
 #include "data/backup/backup_reader.h"
 
+#include <system_error>
 #include <utility>
 
 #include "data/backup/zip_archive.h"
@@ -50,6 +51,12 @@ BackupContents readBackupFile(const std::filesystem::path& file, std::uint64_t l
     contents.manifest = BackupManifest::parse(*manifest);
   } catch (const InvalidBackupException&) {
     throw;
+  } catch (const std::system_error& error) {
+    if (error.code() == std::errc::permission_denied ||
+        error.code() == std::errc::operation_not_permitted) {
+      throw InvalidBackupException(InvalidBackupException::unreadable);
+    }
+    throw InvalidBackupException(InvalidBackupException::invalid);
   } catch (...) {
     // Unreadable, damaged, too large, not UTF-8 or JSON, or a wrong manifest: all the same
     // to the user.

@@ -26,6 +26,8 @@ class InvalidBackupException : public std::runtime_error {
  public:
   static constexpr const char* invalid = "invalid";
   static constexpr const char* newerVersion = "newerVersion";
+  // The file may not be read (permissions): not the file's fault, and the user can mend it.
+  static constexpr const char* unreadable = "unreadable";
 
   explicit InvalidBackupException(std::string reason)
       : std::runtime_error("Invalid backup (" + reason + ")"), reason_(std::move(reason)) {}
@@ -56,9 +58,9 @@ std::string_view pictureFileName(std::string_view entryName);
 // Whether a picture entry lands inside the picture directory as a file of its own.
 bool isSafePictureEntry(std::string_view entryName);
 
-// Unpacks and checks the backup file. Throws InvalidBackupException ("invalid" for anything
-// unreadable, damaged, incomplete or larger than `unpackLimit` unpacked; "newerVersion" for
-// a newer format or schema).
+// Unpacks and checks the backup file. Throws InvalidBackupException ("unreadable" when the
+// permissions forbid reading it; "invalid" for anything else unreadable, damaged, incomplete
+// or larger than `unpackLimit` unpacked; "newerVersion" for a newer format or schema).
 BackupContents readBackupFile(const std::filesystem::path& file, std::uint64_t unpackLimit);
 
 }  // namespace vidaroradi::data

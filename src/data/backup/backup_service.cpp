@@ -12,6 +12,7 @@
 #include "data/backup/zip_archive.h"
 #include "data/database/database_file.h"
 #include "data/storage/durable_file.h"
+#include "data/storage/no_follow_directory.h"
 
 namespace vidaroradi::data {
 
@@ -32,12 +33,10 @@ void writeBackupFile(const std::string& database, const AppPaths& paths,
   const std::string manifestJson = manifest.toJson();
 
   std::vector<std::pair<std::string, std::string>> pictures;
-  const std::filesystem::path directory = paths.pictures();
-  if (std::filesystem::is_directory(directory)) {
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-      if (entry.symlink_status().type() != std::filesystem::file_type::regular) continue;
-      pictures.emplace_back(std::string(kPicturePrefix) + entry.path().filename().string(),
-                            readWholeFile(entry.path()));
+  // Only the pictures' own files: a linked directory or file leads out of the data directory.
+  if (const auto directory = NoFollowDirectory::open(paths.pictures())) {
+    for (const auto& name : directory->plainFiles()) {
+      pictures.emplace_back(std::string(kPicturePrefix) + name, directory->read(name));
     }
   }
 

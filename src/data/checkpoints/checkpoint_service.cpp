@@ -46,8 +46,9 @@ CheckpointList summaries(const ReadContext& context, std::string_view condition,
   return list;
 }
 
-// Keeps the newest `kept` automatic checkpoints of the class (created_at, then id).
-void prune(WriteContext& context, std::int64_t classId) {
+// Keeps the last `kept` automatic checkpoints of the class in the order they were stored
+// (ids only grow), and always the one just written.
+void prune(WriteContext& context, std::int64_t classId, std::int64_t justWritten) {
   constexpr std::string_view automatic = "\"kind\" IN (?, ?, ?)";
   const std::string sessionStart(domain::enumName(CheckpointKind::sessionStart));
   const std::string beforeRestore(domain::enumName(CheckpointKind::beforeRestore));
@@ -55,10 +56,10 @@ void prune(WriteContext& context, std::int64_t classId) {
   context.execute(
       tables::checkpoints, ChangeKind::remove,
       "DELETE FROM \"checkpoints\" WHERE \"class_id\" = ? AND " + std::string(automatic) +
-          " AND \"id\" NOT IN (SELECT \"id\" FROM \"checkpoints\" WHERE \"class_id\" = ? AND " +
-          std::string(automatic) + std::string(kNewestFirst) + " LIMIT ?)",
-      classId, sessionStart, beforeRestore, beforeDelete, classId, sessionStart, beforeRestore,
-      beforeDelete, CheckpointService::kept);
+          " AND \"id\" <> ? AND \"id\" NOT IN (SELECT \"id\" FROM \"checkpoints\" WHERE"
+          " \"class_id\" = ? AND " + std::string(automatic) + " ORDER BY \"id\" DESC LIMIT ?)",
+      classId, sessionStart, beforeRestore, beforeDelete, justWritten, classId, sessionStart,
+      beforeRestore, beforeDelete, CheckpointService::kept);
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ std::int64_t CheckpointService::create(WriteContext& context, std::int64_t class
   row.label = std::move(label);
   row.payload = snapshot.encode();
   const std::int64_t id = context.insert(row);
-  if (kind != CheckpointKind::manual) prune(context, classId);
+  if (kind != CheckpointKind::manual) prune(context, classId, id);
   return id;
 }
 

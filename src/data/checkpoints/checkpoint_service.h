@@ -40,7 +40,10 @@ class CheckpointService {
   using Clock = std::function<domain::DateTime()>;
   static domain::DateTime systemNow();
 
-  // At most this many automatic checkpoints (every kind but manual) stay per class.
+  // At most this many automatic checkpoints (every kind but manual) stay per class: the
+  // last ones stored, by id. Not by their time: a clock set back, or checkpoints from a
+  // machine whose clock ran ahead, would otherwise make every new checkpoint the "oldest"
+  // and prune it right away.
   static constexpr int kept = 30;
 
   explicit CheckpointService(AppDatabase& database, Clock clock = systemNow);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/repositories/row_checks.h"
 #include "data/text_order.h"
 #include "l10n/formatting.h"
 
@@ -65,9 +66,10 @@ Task<std::int64_t> ClassRepository::create(std::string name, int startYear) {
 Task<void> ClassRepository::update(std::int64_t classId, std::string name,
                                    domain::DateTime secondHalfStart, int startYear) {
   return writer_.write(classId, [=, name = std::move(name)](WriteContext& context) {
-    context.updateById(classId, SchoolClassPatch{.name = name,
-                                                 .startYear = startYear,
-                                                 .secondHalfStart = secondHalfStart});
+    updateExisting(context, classId,
+                   SchoolClassPatch{.name = name,
+                                    .startYear = startYear,
+                                    .secondHalfStart = secondHalfStart});
   });
 }
 
@@ -75,7 +77,7 @@ Task<void> ClassRepository::remove(std::int64_t classId) {
   return database_.write([classId, clock = checkpoints_.clock()](WriteContext& context) {
     CheckpointService::create(context, classId, domain::CheckpointKind::beforeDelete,
                               std::nullopt, clock());
-    context.removeById<SchoolClass>(classId);
+    removeExisting<SchoolClass>(context, classId);
   });
 }
 
@@ -83,6 +85,7 @@ Task<std::int64_t> ClassRepository::duplicate(std::int64_t sourceId, std::string
                                               int startYear) {
   return writer_.markCoveredWhenDone(
       database_.write([sourceId, name = std::move(name), startYear](WriteContext& context) {
+        requireById<SchoolClass>(context, sourceId);  // else the copy would be an empty class
         const std::int64_t newId = insertClass(context, name, startYear);
         for (const Student& student :
              context.select<Student>("WHERE \"class_id\" = ? AND \"active\" <> 0", sourceId)) {

@@ -35,7 +35,7 @@ class ClassRepository {
   Task<std::int64_t> create(std::string name, int startYear);
 
   // Name, second half-year start and school year of an existing class, through the class
-  // writer.
+  // writer. A class that does not exist (any more) fails with NoSuchElementError.
   Task<void> update(std::int64_t classId, std::string name, domain::DateTime secondHalfStart,
                     int startYear);
 
@@ -45,7 +45,8 @@ class ClassRepository {
 
   // Copies the class into a new school year in one transaction: its active students (names,
   // picture, avatar seed), its subjects and their tracks with their positions; no exams,
-  // grades or term grades. Returns the new class's id.
+  // grades or term grades. Returns the new class's id. A source class that does not exist
+  // fails with NoSuchElementError; nothing is created then.
   Task<std::int64_t> duplicate(std::int64_t sourceId, std::string name, int startYear);
 
  private:

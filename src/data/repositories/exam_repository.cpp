@@ -1,13 +1,13 @@
 #include "data/repositories/exam_repository.h"
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
 #include <utility>
 
 #include "data/checkpoints/class_writer.h"
 #include "data/repositories/class_write.h"
 #include "data/repositories/preset_repository.h"
+#include "data/repositories/row_checks.h"
 #include "domain/distribution.h"
 #include "domain/unicode.h"
 
@@ -16,12 +16,6 @@ namespace vidaroradi::data {
 namespace {
 
 using ExamOperation = std::function<void(WriteContext&, const Exam&)>;
-
-Exam readExam(const ReadContext& context, std::int64_t examId) {
-  auto exam = context.findById<Exam>(examId);
-  if (!exam) throw NoSuchElementError::row(tables::exams, examId);
-  return *exam;
-}
 
 // The class of a track: its subject's "class_id".
 std::int64_t classOfTrack(const ReadContext& context, std::int64_t trackId) {
@@ -38,11 +32,16 @@ std::int64_t classOfTrack(const ReadContext& context, std::int64_t trackId) {
 Task<void> examWrite(AppDatabase& database, ClassWriter& writer, std::int64_t examId,
                      ExamOperation operation) {
   Task<std::int64_t> lookup = database.read([examId](ReadContext& context) {
-    return classOfTrack(context, readExam(context, examId).trackId);
+    return classOfTrack(context, requireById<Exam>(context, examId).trackId);
   });
   return writeInClass<void>(std::move(lookup), writer, [examId, operation](WriteContext& context) {
-    operation(context, readExam(context, examId));
+    operation(context, requireById<Exam>(context, examId));
   });
+}
+
+// A result may only be written for a student of the exam's own class.
+void requireParticipant(const ReadContext& context, const Exam& exam, std::int64_t studentId) {
+  requireStudentOfClass(context, studentId, classOfTrack(context, exam.trackId));
 }
 
 // Writes every column of the entry, inserting it or replacing the one that is there.
@@ -62,14 +61,34 @@ void removeEntry(WriteContext& context, std::int64_t examId, std::int64_t studen
   context.remove<GradeEntry>("\"exam_id\" = ? AND \"student_id\" = ?", examId, studentId);
 }
 
-// A name that is a whole decimal number after trimming, else 0.
-long long nameNumber(std::string_view name) {
+// The digits of a name that is a whole decimal number after trimming (with an optional sign),
+// without leading zeros; "0" for any other name and for negative numbers. Kept as text: a
+// name may be a number of any length, and adding one to it must not overflow.
+std::string nameNumber(std::string_view name) {
   std::string_view text = domain::trimWhiteSpace(name);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  long long value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return 0;
-  return value;
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return "0";
+  text.remove_prefix(std::min(text.find_first_not_of('0'), text.size() - 1));
+  return negative ? "0" : std::string(text);
+}
+
+bool numberLess(const std::string& a, const std::string& b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+std::string plusOne(std::string digits) {
+  for (auto at = digits.rbegin(); at != digits.rend(); ++at) {
+    if (*at != '9') {
+      ++*at;
+      return digits;
+    }
+    *at = '0';
+  }
+  return "1" + digits;
 }
 
 void checkDistribution(const Bounds& bounds, double totalPoints) {
@@ -78,8 +97,10 @@ void checkDistribution(const Bounds& bounds, double totalPoints) {
   }
 }
 
+// The key is checked like every other key write before the grades are dropped.
 void enterPointsMode(WriteContext& context, const Exam& exam, const Bounds& bounds,
                      double totalPoints) {
+  checkDistribution(bounds, totalPoints);
   context.remove<GradeEntry>("\"exam_id\" = ? AND \"state\" = ?", exam.id,
                              domain::enumName(domain::GradeState::graded));
   context.updateById(
@@ -94,13 +115,11 @@ ExamRepository::ExamRepository(AppDatabase& database, ClassWriter& writer, Clock
 
 Task<std::string> ExamRepository::nextName(std::int64_t trackId) const {
   return database_.read([trackId](ReadContext& context) {
-    long long largest = 0;
+    std::string largest = "0";
     for (const Exam& exam : context.select<Exam>("WHERE \"track_id\" = ?", trackId)) {
-      largest = std::max(largest, nameNumber(exam.name));
+      largest = std::max(largest, nameNumber(exam.name), numberLess);
     }
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, largest + 1);
-    return std::string(buffer, result.ptr);
+    return plusOne(largest);
   });
 }
 
@@ -131,6 +150,7 @@ Task<void> ExamRepository::remove(std::int64_t examId) const {
 Task<void> ExamRepository::setGrade(std::int64_t examId, std::int64_t studentId,
                                     std::optional<domain::Grade> grade) const {
   return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+    requireParticipant(context, exam, studentId);
     if (!grade) {
       removeEntry(context, exam.id, studentId);
       return;
@@ -143,6 +163,7 @@ Task<void> ExamRepository::setGrade(std::int64_t examId, std::int64_t studentId,
 Task<void> ExamRepository::setPoints(std::int64_t examId, std::int64_t studentId,
                                      std::optional<double> points) const {
   return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+    requireParticipant(context, exam, studentId);
     if (!points) {
       removeEntry(context, exam.id, studentId);
       return;
@@ -161,6 +182,7 @@ Task<void> ExamRepository::setPoints(std::int64_t examId, std::int64_t studentId
 Task<void> ExamRepository::setAbsent(std::int64_t examId, std::int64_t studentId,
                                      bool absent) const {
   return examWrite(database_, writer_, examId, [=](WriteContext& context, const Exam& exam) {
+    requireParticipant(context, exam, studentId);
     if (!absent) {
       removeEntry(context, exam.id, studentId);
       return;
@@ -182,7 +204,6 @@ Task<void> ExamRepository::switchToPoints(std::int64_t examId, double totalPoint
     auto preset = readDefaultPreset(context);
     Bounds bounds = preset ? preset->bounds
                            : Bounds(domain::defaultBounds.begin(), domain::defaultBounds.end());
-    checkDistribution(bounds, totalPoints);
     enterPointsMode(context, exam, bounds, totalPoints);
   });
 }
@@ -212,10 +233,22 @@ Task<void> ExamRepository::setDistribution(std::int64_t examId, Bounds bounds,
   });
 }
 
+Task<int> ExamRepository::resultsAbove(std::int64_t examId, double totalPoints) const {
+  return database_.read([examId, totalPoints](ReadContext& context) {
+    auto statement = context.connection().query(
+        "SELECT count(*) FROM \"grade_entries\" WHERE \"exam_id\" = ? AND \"points\" > ?", examId,
+        totalPoints);
+    statement.step();
+    return static_cast<int>(statement.getInt64(0));
+  });
+}
+
 Task<void> ExamRepository::setTermGrade(std::int64_t classId, std::int64_t studentId,
                                         std::int64_t subjectId, domain::Term term,
                                         std::optional<int> grade) const {
   return writer_.write<void>(classId, [=](WriteContext& context) {
+    requireStudentOfClass(context, studentId, classId);
+    requireSubjectOfClass(context, subjectId, classId);
     if (!grade) {
       context.remove<TermGrade>("\"student_id\" = ? AND \"subject_id\" = ? AND \"term\" = ?",
                                 studentId, subjectId, domain::enumName(term));

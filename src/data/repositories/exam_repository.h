@@ -3,7 +3,9 @@
 // Writes exams, the students' results in them and term grades. An exam is graded either
 // directly (a grade with tendency per student) or by points through a grading key; absence
 // is recorded in both modes. Every change goes through the class writer with the class that
-// the exam's track belongs to. The screens read through the gradebook, not here.
+// the exam's track belongs to. The screens read through the gradebook, not here. A result or
+// term grade for a student or subject of another class is refused (std::invalid_argument):
+// it would change that class without its own checkpoint.
 
 #include <cstdint>
 #include <memory>
@@ -45,7 +47,7 @@ class ExamRepository {
   Task<void> setAbsent(std::int64_t examId, std::int64_t studentId, bool absent) const;
 
   // Drops the graded entries (absences stay) and grades by points with this key from now on.
-  // The key is the caller's business and is stored as given.
+  // An invalid key fails like setDistribution's ("Invalid distribution: …"); nothing changes.
   Task<void> switchToPoints(std::int64_t examId, Bounds bounds, double totalPoints) const;
   // The same with the key of the default preset, or the built-in key when there is no
   // default; the total is checked like a grading key's.
@@ -55,6 +57,9 @@ class ExamRepository {
   // Validates and stores a new key and regrades every entry with points; points above a
   // lowered total are cut down to it.
   Task<void> setDistribution(std::int64_t examId, Bounds bounds, double totalPoints) const;
+  // How many results of the exam setDistribution would cut down to this total: those with
+  // more points. Reads only.
+  Task<int> resultsAbove(std::int64_t examId, double totalPoints) const;
 
   // A grade 1 to 6 is stored (or replaces the stored one); none removes the term grade.
   Task<void> setTermGrade(std::int64_t classId, std::int64_t studentId, std::int64_t subjectId,

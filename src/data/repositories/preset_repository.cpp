@@ -5,15 +5,18 @@
 #include <utility>
 
 #include "data/repositories/repository_support.h"
+#include "data/repositories/row_checks.h"
 
 namespace vidaroradi::data {
 
 namespace {
 
+// An unknown id fails, and the transaction's rollback keeps the old default: clearing every
+// flag first and then finding no row to set would leave none.
 void makeDefault(WriteContext& context, std::int64_t id) {
   context.execute(tables::distributionPresets, ChangeKind::update,
                   "UPDATE \"distribution_presets\" SET \"is_default\" = 0");
-  context.updateById(id, DistributionPresetPatch{.isDefault = true});
+  updateExisting(context, id, DistributionPresetPatch{.isDefault = true});
 }
 
 }  // namespace
@@ -49,7 +52,7 @@ Task<std::int64_t> PresetRepository::create(std::string name, Bounds bounds) con
 Task<void> PresetRepository::update(std::int64_t id, std::string name, Bounds bounds) const {
   return database_.write(
       [id, name = std::move(name), bounds = std::move(bounds)](WriteContext& context) {
-        context.updateById(id, DistributionPresetPatch{.name = name, .bounds = bounds});
+        updateExisting(context, id, DistributionPresetPatch{.name = name, .bounds = bounds});
       });
 }
 

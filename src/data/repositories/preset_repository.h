@@ -34,6 +34,7 @@ class PresetRepository {
   // Fails for the last preset. Deleting the default makes the remaining preset with the
   // smallest id the default.
   Task<void> remove(std::int64_t id) const;
+  // An unknown id fails with NoSuchElementError and leaves the default as it was.
   Task<void> setDefault(std::int64_t id) const;
 
  private:

@@ -4,6 +4,7 @@
 
 #include "data/checkpoints/class_writer.h"
 #include "data/repositories/class_write.h"
+#include "data/repositories/row_checks.h"
 
 namespace vidaroradi::data {
 
@@ -50,24 +51,30 @@ Task<void> StudentRepository::update(std::int64_t id, std::string avatarSeed, st
                                      std::string lastName,
                                      std::optional<std::string> picture) const {
   return writeInClass<void>(classOfStudent(database_, id), writer_, [=](WriteContext& context) {
-    context.updateById(id, StudentPatch{.firstName = firstName,
-                                        .lastName = lastName,
-                                        .picture = picture,
-                                        .avatarSeed = avatarSeed});
+    updateExisting(context, id,
+                   StudentPatch{.firstName = firstName,
+                                .lastName = lastName,
+                                .picture = picture,
+                                .avatarSeed = avatarSeed});
   });
 }
 
 Task<void> StudentRepository::setActive(std::int64_t id, bool active) const {
-  std::optional<domain::DateTime> deactivatedAt;
-  if (!active) deactivatedAt = clock_();
+  std::optional<domain::DateTime> now;
+  if (!active) now = clock_();
   return writeInClass<void>(classOfStudent(database_, id), writer_, [=](WriteContext& context) {
-    context.updateById(id, StudentPatch{.active = active, .deactivatedAt = deactivatedAt});
+    const Student student = requireById<Student>(context, id);
+    // Deactivating again keeps the first date: a later one would bring the student back
+    // into the exams written in between.
+    std::optional<domain::DateTime> deactivatedAt = now;
+    if (!active && !student.active && student.deactivatedAt) deactivatedAt = student.deactivatedAt;
+    updateExisting(context, id, StudentPatch{.active = active, .deactivatedAt = deactivatedAt});
   });
 }
 
 Task<void> StudentRepository::remove(std::int64_t id) const {
   return writeInClass<void>(classOfStudent(database_, id), writer_,
-                            [id](WriteContext& context) { context.removeById<Student>(id); });
+                            [id](WriteContext& context) { removeExisting<Student>(context, id); });
 }
 
 }  // namespace vidaroradi::data

@@ -1,7 +1,8 @@
 #pragma once
 
 // Reads and writes the students of a class. Every change goes through the class writer, so
-// the first change of a class in a run is preceded by a checkpoint of that class.
+// the first change of a class in a run is preceded by a checkpoint of that class. A change of
+// a student that does not exist (any more) fails with NoSuchElementError.
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +33,8 @@ class StudentRepository {
   // Sets names, picture and avatar seed; the class and the active state stay.
   Task<void> update(std::int64_t id, std::string avatarSeed, std::string firstName,
                     std::string lastName, std::optional<std::string> picture) const;
-  // Deactivating stamps the current time; reactivating clears the stamp.
+  // Deactivating stamps the current time (a student deactivated already keeps the first
+  // date); reactivating clears the stamp.
   Task<void> setActive(std::int64_t id, bool active) const;
   // Deletes the student with his grade entries and term grades.
   Task<void> remove(std::int64_t id) const;

@@ -5,22 +5,11 @@
 
 #include "data/checkpoints/class_writer.h"
 #include "data/repositories/class_write.h"
+#include "data/repositories/row_checks.h"
 
 namespace vidaroradi::data {
 
 namespace {
-
-Subject readSubject(const ReadContext& context, std::int64_t subjectId) {
-  auto subject = context.findById<Subject>(subjectId);
-  if (!subject) throw NoSuchElementError::row(tables::subjects, subjectId);
-  return *subject;
-}
-
-Track readTrack(const ReadContext& context, std::int64_t trackId) {
-  auto track = context.findById<Track>(trackId);
-  if (!track) throw NoSuchElementError::row(tables::tracks, trackId);
-  return *track;
-}
 
 // The position after the last sibling, or 0 without siblings. `table` and `parent` are fixed
 // identifiers of this file.
@@ -62,12 +51,12 @@ void moveAmongSiblings(WriteContext& context, std::string_view table, std::strin
 
 Task<std::int64_t> classOfSubject(AppDatabase& database, std::int64_t subjectId) {
   return database.read(
-      [subjectId](ReadContext& context) { return readSubject(context, subjectId).classId; });
+      [subjectId](ReadContext& context) { return requireById<Subject>(context, subjectId).classId; });
 }
 
 Task<std::int64_t> classOfTrack(AppDatabase& database, std::int64_t trackId) {
   return database.read([trackId](ReadContext& context) {
-    return readSubject(context, readTrack(context, trackId).subjectId).classId;
+    return requireById<Subject>(context, requireById<Track>(context, trackId).subjectId).classId;
   });
 }
 
@@ -115,26 +104,27 @@ Task<std::int64_t> SubjectRepository::createSubject(std::int64_t classId, std::s
 Task<void> SubjectRepository::renameSubject(std::int64_t subjectId, std::string name) const {
   return writeInClass<void>(
       classOfSubject(database_, subjectId), writer_,
-      [=](WriteContext& context) { context.updateById(subjectId, SubjectPatch{.name = name}); });
+      [=](WriteContext& context) { updateExisting(context, subjectId, SubjectPatch{.name = name}); });
 }
 
 Task<void> SubjectRepository::moveSubject(std::int64_t subjectId, int step) const {
   return writeInClass<void>(
       classOfSubject(database_, subjectId), writer_, [=](WriteContext& context) {
-        std::int64_t classId = readSubject(context, subjectId).classId;
+        std::int64_t classId = requireById<Subject>(context, subjectId).classId;
         moveAmongSiblings(context, tables::subjects, "class_id", classId, subjectId, step);
       });
 }
 
 Task<void> SubjectRepository::deleteSubject(std::int64_t subjectId) const {
   return writeInClass<void>(classOfSubject(database_, subjectId), writer_,
-                            [=](WriteContext& context) { context.removeById<Subject>(subjectId); });
+                            [=](WriteContext& context) { removeExisting<Subject>(context, subjectId); });
 }
 
 Task<std::int64_t> SubjectRepository::createTrack(std::int64_t subjectId, std::string name,
                                                   double weight) const {
   return writeInClass<std::int64_t>(
       classOfSubject(database_, subjectId), writer_, [=](WriteContext& context) {
+        requireById<Subject>(context, subjectId);
         int position = nextPosition(context, tables::tracks, "subject_id", subjectId);
         return context.insert(TrackPatch{
             .subjectId = subjectId, .name = name, .weight = weight, .position = position});
@@ -144,20 +134,20 @@ Task<std::int64_t> SubjectRepository::createTrack(std::int64_t subjectId, std::s
 Task<void> SubjectRepository::updateTrack(std::int64_t trackId, std::string name,
                                           double weight) const {
   return writeInClass<void>(classOfTrack(database_, trackId), writer_, [=](WriteContext& context) {
-    context.updateById(trackId, TrackPatch{.name = name, .weight = weight});
+    updateExisting(context, trackId, TrackPatch{.name = name, .weight = weight});
   });
 }
 
 Task<void> SubjectRepository::moveTrack(std::int64_t trackId, int step) const {
   return writeInClass<void>(classOfTrack(database_, trackId), writer_, [=](WriteContext& context) {
-    std::int64_t subjectId = readTrack(context, trackId).subjectId;
+    std::int64_t subjectId = requireById<Track>(context, trackId).subjectId;
     moveAmongSiblings(context, tables::tracks, "subject_id", subjectId, trackId, step);
   });
 }
 
 Task<void> SubjectRepository::deleteTrack(std::int64_t trackId) const {
   return writeInClass<void>(classOfTrack(database_, trackId), writer_,
-                            [=](WriteContext& context) { context.removeById<Track>(trackId); });
+                            [=](WriteContext& context) { removeExisting<Track>(context, trackId); });
 }
 
 }  // namespace vidaroradi::data

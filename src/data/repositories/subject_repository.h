@@ -2,7 +2,8 @@
 
 // Reads and writes the subjects of a class and the tracks (weighted grading areas) of each
 // subject. Both keep an explicit order in their "position" columns; every change goes through
-// the class writer with the class the subject belongs to.
+// the class writer with the class the subject belongs to. A change of a subject or track
+// that does not exist (any more) fails with NoSuchElementError.
 
 #include <cstdint>
 #include <memory>

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "data/database/database_file.h"
+#include "data/storage/file_descriptor.h"
 
 namespace vidaroradi::data {
 
@@ -20,26 +21,10 @@ namespace {
   throw std::system_error(errno, std::generic_category(), what + " " + file.string());
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, reporting the failure (a delayed write error can show up only here).
-  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 std::string readWholeFile(const std::filesystem::path& file, std::uintmax_t limit) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail("Cannot open", file);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) fail("Cannot read", file);
@@ -65,7 +50,7 @@ std::string readWholeFile(const std::filesystem::path& file, std::uintmax_t limi
 }
 
 void writeNewFile(const std::filesystem::path& file, std::string_view bytes) {
-  Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (fd.get() < 0) fail("Cannot create", file);
   try {
     std::size_t written = 0;

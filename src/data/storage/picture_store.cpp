@@ -6,13 +6,13 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "data/async/main_loop.h"
 #include "data/checkpoints/class_snapshot.h"
 #include "data/storage/durable_file.h"
+#include "data/storage/no_follow_directory.h"
 #include "data/storage/square_jpeg.h"
 
 namespace vidaroradi::data {
@@ -40,11 +40,11 @@ class ProtectedNames {
 
   // Deletes the file unless its name is protected; true when it was deleted. Under the lock,
   // so an import cannot protect the name between the check and the deletion.
-  bool removeUnlessProtected(const std::filesystem::path& directory, const std::string& name) {
+  bool removeUnlessProtected(const NoFollowDirectory& directory, const std::string& name) {
     std::lock_guard lock(mutex_);
-    auto found = names_.find(key(directory));
+    auto found = names_.find(key(directory.path()));
     if (found != names_.end() && found->second.contains(name)) return false;
-    return std::filesystem::remove(directory / name);
+    return directory.removePlainFile(name);
   }
 
  private:
@@ -63,17 +63,25 @@ bool isPlainFileName(std::string_view name) {
 
 // Writes the picture unless a file of its name is there already. The temporary file is
 // protected while it exists, so a clean-up never deletes it under the import's feet.
+// A link in place of the directory or of the picture is refused, never written through.
 void writeOnce(const std::filesystem::path& directory, const std::string& name,
                const std::string& jpeg) {
   std::filesystem::create_directories(directory);
-  const std::filesystem::path target = directory / name;
-  if (std::filesystem::exists(target)) return;
-  const std::filesystem::path temporary = temporaryBeside(target);
-  const std::string temporaryName = temporary.filename().string();
+  const auto own = NoFollowDirectory::open(directory);
+  if (!own) throw std::runtime_error("The picture directory is a link: " + directory.string());
+  switch (own->entry(name)) {
+    case NoFollowDirectory::Entry::plainFile:
+      return;
+    case NoFollowDirectory::Entry::other:
+      throw std::runtime_error("The picture's name is taken by a link: " + name);
+    case NoFollowDirectory::Entry::missing:
+      break;
+  }
+  const std::string temporaryName = temporaryBeside(directory / name).filename().string();
   auto& names = ProtectedNames::instance();
   names.add(directory, temporaryName);
   try {
-    replaceFile(target, jpeg, temporary);
+    own->replace(name, jpeg, temporaryName);
   } catch (...) {
     names.remove(directory, temporaryName);
     throw;
@@ -98,7 +106,7 @@ References readReferences(const ReadContext& context) {
   return references;
 }
 
-int deleteUnreferenced(const std::filesystem::path& directory, const References& references) {
+int deleteUnreferenced(const NoFollowDirectory& directory, const References& references) {
   std::set<std::string> inUse(references.pictures.begin(), references.pictures.end());
   for (const auto& payload : references.payloads) {
     for (const auto& student : ClassSnapshot::decode(payload).students) {
@@ -106,10 +114,7 @@ int deleteUnreferenced(const std::filesystem::path& directory, const References&
     }
   }
   std::vector<std::string> candidates;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    // Not following links: a link is not a picture this store wrote.
-    if (!entry.is_regular_file() || entry.is_symlink()) continue;
-    std::string name = entry.path().filename().string();
+  for (auto& name : directory.plainFiles()) {
     if (!inUse.contains(name)) candidates.push_back(std::move(name));
   }
   int deleted = 0;
@@ -135,17 +140,15 @@ Task<std::string> importInto(std::filesystem::path directory, std::string bytes)
   co_return name;
 }
 
+// A directory that is a link is left alone: what it links to is not this store's.
 Task<int> collectIn(std::filesystem::path directory, std::shared_ptr<AppDatabase> database) {
-  std::error_code error;
-  const bool exists = std::filesystem::is_directory(directory, error);
-  if (error && error != std::errc::no_such_file_or_directory) {
-    throw std::filesystem::filesystem_error("Cannot read the picture directory", directory, error);
-  }
-  if (!exists) co_return 0;
+  auto own = NoFollowDirectory::open(directory);
+  if (!own) co_return 0;
+  auto opened = std::make_shared<const NoFollowDirectory>(std::move(*own));
   Task<References> read = database->read(readReferences);
   const References references = co_await read;
-  std::function<int()> sweep = [directory, references] {
-    return deleteUnreferenced(directory, references);
+  std::function<int()> sweep = [opened, references] {
+    return deleteUnreferenced(*opened, references);
   };
   Task<int> swept = runInBackground(std::move(sweep));
   const int deleted = co_await swept;

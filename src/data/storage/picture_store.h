@@ -40,12 +40,15 @@ class PictureStore {
   // Normalises the image (square_jpeg.h) on a background thread and stores it under the
   // digest of its JPEG bytes + ".jpg", creating the directory when needed; an existing file
   // of that name is left as it is. Returns the name. Fails with UnsupportedImageException
-  // ("Unsupported image") for bytes that are no image; nothing is written then.
+  // ("Unsupported image") for bytes that are no image; nothing is written then. A directory
+  // that is a link, or a link under the picture's name, fails the import (std::runtime_error):
+  // the store never writes through a link out of the data directory.
   Task<std::string> import(std::string bytes);
 
   // Deletes every plain file directly in the directory that neither a student nor a student
   // of any checkpoint refers to (and that was not imported in this run), and returns how
-  // many. A missing directory gives 0. The names in use are read once, before the listing.
+  // many. Links are never followed: a directory that is a link gives 0 like a missing one,
+  // and a link inside it stays. The names in use are read once, before the listing.
   // The first failure ends the run; what was deleted until then stays deleted.
   Task<int> collectGarbage(std::shared_ptr<AppDatabase> database);
 

@@ -123,12 +123,9 @@ void ClassDialog::showSecondHalfStart() {
 }
 
 std::optional<ClassFormResult> ClassDialog::submit() {
-  std::string name = app::trimText(name_.get_text());
-  if (name.empty()) {
-    rejectField(name_, appTexts().nameRequired());
-    return std::nullopt;
-  }
-  return ClassFormResult{std::move(name), year_,
+  auto name = acceptName(name_, appTexts().nameRequired());
+  if (!name) return std::nullopt;
+  return ClassFormResult{std::move(*name), year_,
                          secondHalfStart_.value_or(
                              data::ClassRepository::defaultSecondHalfStart(year_))};
 }

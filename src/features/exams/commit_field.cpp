@@ -29,6 +29,11 @@ void CommitField::setValue(const std::string& value) {
   if (!stale_) showValue();
 }
 
+void CommitField::revert() {
+  stale_ = false;
+  showValue();
+}
+
 void CommitField::showValue() {
   set_text(value_);
   select_region(0, 0);

@@ -33,6 +33,9 @@ class CommitField : public Gtk::Entry {
   // Called when the text turned out to equal the stored value (nothing is written).
   void onUnchanged(std::function<void()> unchanged) { unchanged_ = std::move(unchanged); }
 
+  // Shows the stored value again, dropping the typed text: a change the user called off.
+  void revert();
+
   // Stops committing: the field is about to be taken away and its text is dropped.
   void drop() { dropped_ = true; }
 

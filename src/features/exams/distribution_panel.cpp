@@ -12,6 +12,7 @@
 #include "app/views/accessible.h"
 #include "app/views/run_guarded.h"
 #include "app/views/view_lifetime.h"
+#include "features/exams/exam_flows.h"
 #include "features/exams/field_frame.h"
 #include "features/settings/preset_dialog.h"
 
@@ -227,8 +228,19 @@ Task<bool> DistributionPanel::save(std::vector<double> bounds, double total) {
       sameBounds(current.bounds, bounds) && exam_.bounds) {
     co_return true;
   }
-  auto repository = services_.read(app::services::examRepository);
   const std::int64_t examId = exam_.id;
+  // A lower total cuts every result above it: a typo ("2" for "20") would rewrite the exam.
+  if (exam_.totalPoints && total < *exam_.totalPoints) {
+    auto alive = alive_;
+    auto asking = confirmCuttingResults(*this, services_, examId, total);
+    const bool agreed = co_await asking;
+    if (!*alive) co_return false;
+    if (!agreed) {
+      total_->revert();
+      co_return false;
+    }
+  }
+  auto repository = services_.read(app::services::examRepository);
   std::function<Task<void>()> action = [repository, examId, bounds, total] {
     return writeDistribution(repository, examId, bounds, total);
   };

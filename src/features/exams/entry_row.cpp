@@ -152,6 +152,7 @@ Task<bool> EntryRow::commit(std::string text) {
   const std::string trimmed = app::trimText(text);
   auto writes = writes_;
   const std::int64_t studentId = student_.id;
+  auto alive = std::make_shared<app::ViewLifetime>(*this);
   if (isPoints(exam_)) {
     const double total = exam_.totalPoints.value_or(0);
     std::optional<double> points;
@@ -165,6 +166,7 @@ Task<bool> EntryRow::commit(std::string text) {
     setError(std::nullopt);
     auto task = writes.setPoints(studentId, points);
     const bool ok = co_await task;
+    if (!ok && alive->alive()) cell_.revert();
     co_return ok;
   }
   std::optional<domain::Grade> grade;
@@ -178,6 +180,9 @@ Task<bool> EntryRow::commit(std::string text) {
   setError(std::nullopt);
   auto task = writes.setGrade(studentId, grade);
   const bool ok = co_await task;
+  // A failed write (the error toast says so) shows what is stored again: the cell never
+  // shows a value that was not stored once the user has committed it.
+  if (!ok && alive->alive()) cell_.revert();
   co_return ok;
 }
 

@@ -32,12 +32,9 @@ void ExamDialog::pickDate(domain::DateTime date) {
 }
 
 std::optional<ExamFormResult> ExamDialog::submit() {
-  std::string name = app::trimText(name_.get_text());
-  if (name.empty()) {
-    rejectField(name_, appTexts().nameRequired());
-    return std::nullopt;
-  }
-  return ExamFormResult{std::move(name), date_};
+  auto name = acceptName(name_, appTexts().nameRequired());
+  if (!name) return std::nullopt;
+  return ExamFormResult{std::move(*name), date_};
 }
 
 Task<std::optional<ExamFormResult>> showExamDialog(Gtk::Widget& view, std::string name,

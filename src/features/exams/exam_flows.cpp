@@ -44,6 +44,12 @@ Task<void> writeUpdate(std::shared_ptr<data::ExamRepository> repository, std::in
   co_await task;
 }
 
+Task<void> countResultsAbove(std::shared_ptr<data::ExamRepository> repository,
+                             std::int64_t examId, double total, std::shared_ptr<int> count) {
+  auto task = repository->resultsAbove(examId, total);
+  *count = co_await task;
+}
+
 Task<void> writeRemove(std::shared_ptr<data::ExamRepository> repository, std::int64_t examId) {
   auto task = repository->remove(examId);
   co_await task;
@@ -119,6 +125,27 @@ Task<bool> switchGradingMode(Gtk::Widget& view, app::ServiceContainer& services,
   auto switching = switchToPoints(view, services, examId);
   const bool ok = co_await switching;
   co_return ok;
+}
+
+Task<bool> confirmCuttingResults(Gtk::Widget& view, app::ServiceContainer& services,
+                                 std::int64_t examId, double total) {
+  auto lifetime = std::make_shared<app::ViewLifetime>(view);
+  auto repository = services.read(app::services::examRepository);
+  auto count = std::make_shared<int>(0);
+  std::function<Task<void>()> action = [repository, examId, total, count] {
+    return countResultsAbove(repository, examId, total, count);
+  };
+  auto counting = app::runGuarded(view, action);
+  const bool counted = co_await counting;
+  if (!counted || !lifetime->onScreen()) co_return false;
+  if (*count == 0) co_return true;
+  const auto& texts = appTexts();
+  std::string title = texts.totalPointsLabel();
+  std::string message = texts.pointsCut(*count, domain::formatPoints(total));
+  std::string confirmLabel = texts.cutPointsConfirm();
+  auto asking = app::confirm(*lifetime->get(), title, message, confirmLabel, true);
+  const bool confirmed = co_await asking;
+  co_return confirmed && lifetime->onScreen();
 }
 
 Task<void> editExam(Gtk::Widget& view, app::ServiceContainer& services, data::Exam exam) {

@@ -17,6 +17,13 @@ namespace vidaroradi::features {
 Task<bool> switchGradingMode(Gtk::Widget& view, app::ServiceContainer& services,
                              data::Exam exam, domain::GradingMode requested);
 
+// Asks before a lower total cuts results down to it ("3 Ergebnisse liegen über 2 Punkten und
+// werden auf 2 gesetzt.", "Abbrechen" / "Kürzen"). True when no result is above the total or
+// the user agreed; false when he cancelled, the count could not be read (error toast) or the
+// view has gone.
+Task<bool> confirmCuttingResults(Gtk::Widget& view, app::ServiceContainer& services,
+                                 std::int64_t examId, double total);
+
 Task<void> editExam(Gtk::Widget& view, app::ServiceContainer& services, data::Exam exam);
 
 // On success the subject screen of the exam's subject opens.

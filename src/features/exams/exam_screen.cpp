@@ -53,7 +53,7 @@ EntryWrites entryWrites(app::ServiceContainer& services, Gtk::Widget& screen,
     std::function<Task<void>()> action = [repository, examId, studentId, grade] {
       return writeGrade(repository, examId, studentId, grade);
     };
-    return app::runGuarded(screen, action);
+    return app::runGuarded(screen, action, std::nullopt, appTexts().resultNotSaved());
   };
   writes.setPoints = [&services, &screen, examId](std::int64_t studentId,
                                                   std::optional<double> points) {
@@ -61,14 +61,14 @@ EntryWrites entryWrites(app::ServiceContainer& services, Gtk::Widget& screen,
     std::function<Task<void>()> action = [repository, examId, studentId, points] {
       return writePoints(repository, examId, studentId, points);
     };
-    return app::runGuarded(screen, action);
+    return app::runGuarded(screen, action, std::nullopt, appTexts().resultNotSaved());
   };
   writes.setAbsent = [&services, &screen, examId](std::int64_t studentId, bool absent) {
     auto repository = services.read(app::services::examRepository);
     std::function<Task<void>()> action = [repository, examId, studentId, absent] {
       return writeAbsent(repository, examId, studentId, absent);
     };
-    return app::runGuarded(screen, action);
+    return app::runGuarded(screen, action, std::nullopt, appTexts().resultNotSaved());
   };
   return writes;
 }

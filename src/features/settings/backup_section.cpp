@@ -52,9 +52,9 @@ Task<std::optional<data::BackupContents>> readBackup(std::string file,
     auto contents = co_await service.read(std::filesystem::path(file));
     co_return contents;
   } catch (const data::InvalidBackupException& e) {
-    problem = e.reason() == data::InvalidBackupException::newerVersion
-                  ? appTexts().backupFromNewerVersion()
-                  : appTexts().invalidBackup();
+    problem = e.reason() == data::InvalidBackupException::newerVersion ? appTexts().backupFromNewerVersion()
+              : e.reason() == data::InvalidBackupException::unreadable ? appTexts().backupUnreadable()
+                                                                       : appTexts().invalidBackup();
   } catch (const std::exception&) {
     // Unreadable for another reason: the import ends without a message of its own.
   }

@@ -59,11 +59,8 @@ PresetDialog::PresetDialog(Gtk::Widget& view, std::optional<data::DistributionPr
 }
 
 std::optional<PresetFormResult> PresetDialog::submit() {
-  const std::string name = app::trimText(name_.get_text());
-  if (name.empty()) {
-    rejectField(name_, appTexts().nameRequired());
-    return std::nullopt;
-  }
+  const auto name = acceptName(name_, appTexts().nameRequired());
+  if (!name) return std::nullopt;
   std::vector<double> bounds;
   for (auto& field : bounds_) {
     // A field that does not parse is left out, so the key is incomplete and refused.
@@ -73,7 +70,7 @@ std::optional<PresetFormResult> PresetDialog::submit() {
     setError(appTexts().invalidPresetBounds());
     return std::nullopt;
   }
-  return PresetFormResult{name, std::move(bounds)};
+  return PresetFormResult{*name, std::move(bounds)};
 }
 
 Task<std::optional<PresetFormResult>> showPresetDialog(

@@ -148,13 +148,12 @@ Task<void> StudentDialog::choosePicture() {
 }
 
 std::optional<StudentFormResult> StudentDialog::submit() {
-  std::string first = app::trimText(firstName_.get_text());
-  std::string last = app::trimText(lastName_.get_text());
-  if (first.empty() || last.empty()) {
-    rejectField(first.empty() ? firstName_ : lastName_, appTexts().namesRequired());
-    return std::nullopt;
-  }
-  return StudentFormResult{std::move(first), std::move(last), picture_, avatarSeed_};
+  const std::string missing = appTexts().namesRequired();
+  auto first = acceptName(firstName_, missing);
+  if (!first) return std::nullopt;
+  auto last = acceptName(lastName_, missing);
+  if (!last) return std::nullopt;
+  return StudentFormResult{std::move(*first), std::move(*last), picture_, avatarSeed_};
 }
 
 Task<std::optional<StudentFormResult>> showStudentDialog(Gtk::Widget& view,

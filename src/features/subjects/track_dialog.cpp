@@ -31,17 +31,14 @@ TrackDialog::TrackDialog(std::optional<data::Track> track)
 
 std::optional<TrackFormResult> TrackDialog::submit() {
   const auto& texts = appTexts();
-  std::string name = app::trimText(name_.get_text());
-  if (name.empty()) {
-    rejectField(name_, texts.nameRequired());
-    return std::nullopt;
-  }
+  auto name = acceptName(name_, texts.nameRequired());
+  if (!name) return std::nullopt;
   const auto weight = domain::parseWeight(weight_.get_text().raw());
   if (!weight) {
     rejectField(weight_, texts.weightInvalid());
     return std::nullopt;
   }
-  return TrackFormResult{std::move(name), *weight};
+  return TrackFormResult{std::move(*name), *weight};
 }
 
 Task<std::optional<TrackFormResult>> showTrackDialog(Gtk::Widget& view,

@@ -88,6 +88,30 @@ TEST_F(CheckpointTest, CheckpointsOfTheSameSecondArePrunedByIdOldestFirst) {
   EXPECT_EQ(left, std::vector<std::int64_t>(created.begin() + 2, created.end()));
 }
 
+TEST_F(CheckpointTest, PruningGoesByStoringOrderSoACheckpointDatedBeforeTheOthersStays) {
+  // 30 automatic checkpoints from a machine whose clock ran ahead; then the clock here is
+  // years behind them.
+  auto s = addSampleClass();
+  std::vector<std::int64_t> ahead;
+  for (int i = 0; i < 30; ++i) {
+    setNow(2'000'000'000 + i);
+    ahead.push_back(create(s.classId, CheckpointKind::sessionStart));
+  }
+  setNow(1'750'000'000);
+  renameStudent(s.classId, s.anna, "Anne");  // the first change of this run
+  const auto afterChange = ids(s.classId);
+  ASSERT_EQ(afterChange.size(), 30u);
+  EXPECT_EQ(afterChange.front(), ahead[1]) << "the first one stored went";
+  const std::int64_t sessionStart = afterChange.back();
+  EXPECT_GT(sessionStart, ahead.back());
+
+  const auto beforeDelete = create(s.classId, CheckpointKind::beforeDelete);
+  std::vector<std::int64_t> expected(ahead.begin() + 2, ahead.end());
+  expected.push_back(sessionStart);
+  expected.push_back(beforeDelete);
+  EXPECT_EQ(ids(s.classId), expected);
+}
+
 TEST_F(CheckpointTest, CheckpointOfAMissingClassStoresNothing) {
   EXPECT_THROW(create(99, CheckpointKind::manual), std::out_of_range);
   EXPECT_EQ(count("SELECT count(*) FROM checkpoints"), 0);

@@ -1,7 +1,9 @@
 #include "data/repositories/exam_repository.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,7 +92,13 @@ TEST_F(ExamRepositoryTest, NextNameFollowsTheLargestNumericName) {
                                                          {{"-5",
                                                            "\xC2\xA0"
                                                            "9\t"},
-                                                          "10"}}) {
+                                                          "10"},
+                                                         // Beyond every integer type.
+                                                         {{"9223372036854775807"},
+                                                          "9223372036854775808"},
+                                                         {{"99999999999999999999999", "3"},
+                                                          "100000000000000000000000"},
+                                                         {{"007", "0010", "-0"}, "11"}}) {
     std::int64_t t = directWrite([&, this](WriteContext& c) {
       std::int64_t id = c.insert(TrackPatch{.subjectId = subject, .name = "T"});
       for (const auto& name : names) {
@@ -247,6 +255,20 @@ TEST_F(ExamRepositoryTest, SwitchingModesKeepsAbsencesAndTheRightValues) {
   EXPECT_EQ(entry(ben)->state, GradeState::absent);
 }
 
+TEST_F(ExamRepositoryTest, SwitchingToPointsValidatesTheGivenKeyBeforeDroppingGrades) {
+  putEntry(anna, GradeState::graded, 2, -1, std::nullopt);
+  const std::pair<Bounds, double> invalid[] = {
+      {Bounds{0.9, 0.95, 0.7, 0.6, 0.5}, 20}, {Bounds{0.9, 0.8, 0.7}, 20},
+      {Bounds{1.2, 0.8, 0.7, 0.6, 0.5}, 20},  {Bounds{0.9, 0.8, 0.7, 0.6, 0.5}, 20.3}};
+  for (const auto& [bounds, total] : invalid) {
+    EXPECT_THAT(failureOf(exams->switchToPoints(exam, bounds, total)),
+                ::testing::StartsWith("Invalid distribution: "));
+  }
+  EXPECT_EQ(examRow().mode, GradingMode::direct);
+  EXPECT_EQ(entry(anna), (GradeEntry{exam, anna, GradeState::graded, 2, -1, std::nullopt}));
+  EXPECT_EQ(count("SELECT count(*) FROM checkpoints"), 0);
+}
+
 TEST_F(ExamRepositoryTest, SwitchingToPointsWithoutKeyTakesTheDefaultPreset) {
   directWrite([](WriteContext& c) {
     c.update(DistributionPresetPatch{.isDefault = false}, "1 = 1");
@@ -314,6 +336,51 @@ TEST_F(ExamRepositoryTest, WritesGoThroughTheClassOfTheExamsTrack) {
   waitFor(exams->setAbsent(exam, anna, true));
   EXPECT_EQ(sessionStarts(classId), 1);
   EXPECT_EQ(count("SELECT count(*) FROM checkpoints"), 2);
+}
+
+TEST_F(ExamRepositoryTest, ResultsAndTermGradesOfAnotherClassAreRefused) {
+  // Cem and Deutsch belong to 8a; the exam and Anna to 7b. Each write would change 8a
+  // without 8a's own checkpoint.
+  const std::int64_t otherClass = addClass("8a");
+  const std::int64_t cem = addStudent(otherClass, "Cem", "Cakir");
+  const std::int64_t german = directWrite([=](WriteContext& c) {
+    return c.insert(SubjectPatch{.classId = otherClass, .name = "Deutsch"});
+  });
+  pointsMode(20);
+  // An entry a foreign file may hold already: removing it is refused as well.
+  putEntry(cem, GradeState::graded, 2, 0, 15.0);
+  const std::string cemText = "Invalid argument studentId: " + std::to_string(cem) +
+                              " is not in class " + std::to_string(classId);
+  const std::string germanText = "Invalid argument subjectId: " + std::to_string(german) +
+                                 " is not in class " + std::to_string(classId);
+  const std::pair<const char*, std::function<Task<void>()>> cases[] = {
+      {"grade", [&] { return exams->setGrade(exam, cem, Grade{1}); }},
+      {"no grade", [&] { return exams->setGrade(exam, cem, std::nullopt); }},
+      {"points", [&] { return exams->setPoints(exam, cem, 10.0); }},
+      {"no points", [&] { return exams->setPoints(exam, cem, std::nullopt); }},
+      {"absent", [&] { return exams->setAbsent(exam, cem, true); }},
+      {"not absent", [&] { return exams->setAbsent(exam, cem, false); }},
+      {"term grade of a student",
+       [&] { return exams->setTermGrade(classId, cem, subject, domain::Term::midterm, 2); }},
+      {"term grade in a subject",
+       [&] { return exams->setTermGrade(classId, anna, german, domain::Term::midterm, 2); }},
+      {"no term grade",
+       [&] { return exams->setTermGrade(classId, cem, subject, domain::Term::midterm, {}); }},
+  };
+  for (const auto& [label, write] : cases) {
+    SCOPED_TRACE(label);
+    const std::string failure = failureOf(write());
+    EXPECT_TRUE(failure == cemText || failure == germanText) << failure;
+  }
+  EXPECT_EQ(entry(cem), (GradeEntry{exam, cem, GradeState::graded, 2, 0, 15.0}));
+  EXPECT_EQ(entryCount(), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM term_grades"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM checkpoints"), 0);
+
+  // The same writes for the class's own student and subject go through.
+  waitFor(exams->setPoints(exam, anna, 10.0));
+  waitFor(exams->setTermGrade(classId, anna, subject, domain::Term::midterm, 2));
+  EXPECT_EQ(entryCount(), 2);
 }
 
 TEST_F(ExamRepositoryTest, MissingExamOrTrackFailsBeforeAnyCheckpoint) {

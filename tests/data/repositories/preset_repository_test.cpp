@@ -116,6 +116,14 @@ TEST_F(PresetRepositoryTest, TheLastPresetCannotBeDeleted) {
   EXPECT_EQ(defaultId(), standard);
 }
 
+TEST_F(PresetRepositoryTest, UnknownPresetIsRefusedAsDefaultAndTheDefaultStays) {
+  const std::int64_t standard = *defaultId();
+  EXPECT_THROW(waitFor(presets->setDefault(999)), NoSuchElementError);
+  EXPECT_EQ(defaultId(), standard);
+  EXPECT_EQ(count("SELECT count(*) FROM distribution_presets WHERE is_default = 1"), 1);
+  EXPECT_THROW(waitFor(presets->update(999, "Streng", kStrict)), NoSuchElementError);
+}
+
 TEST_F(PresetRepositoryTest, SeveralDefaultsAreAnError) {
   directWrite([](WriteContext& c) {
     c.insert(DistributionPresetPatch{.name = "Zweiter", .bounds = kStrict, .isDefault = true});

@@ -88,20 +88,24 @@ TEST_F(StudentRepositoryTest, UpdateKeepsClassAndActiveState) {
   EXPECT_FALSE(row(id).picture);
 }
 
-TEST_F(StudentRepositoryTest, DeactivationStampsNowAndReactivationClearsIt) {
+TEST_F(StudentRepositoryTest, DeactivationStampsNowOnceAndReactivationClearsIt) {
   std::int64_t id = create("Lea", "Groß");
   setNow(1'760'000'000);
   waitFor(students->setActive(id, false));
   EXPECT_FALSE(row(id).active);
   EXPECT_EQ(row(id).deactivatedAt, std::optional(seconds(1'760'000'000)));
 
-  setNow(1'770'000'000);  // deactivating again moves the date
+  // Deactivating again (a second window, a double click) keeps the first date: a later one
+  // would list her again in the exams written in between.
+  setNow(1'770'000'000);
   waitFor(students->setActive(id, false));
-  EXPECT_EQ(row(id).deactivatedAt, std::optional(seconds(1'770'000'000)));
+  EXPECT_EQ(row(id).deactivatedAt, std::optional(seconds(1'760'000'000)));
 
   waitFor(students->setActive(id, true));
   EXPECT_TRUE(row(id).active);
   EXPECT_FALSE(row(id).deactivatedAt);
+  waitFor(students->setActive(id, false));
+  EXPECT_EQ(row(id).deactivatedAt, std::optional(seconds(1'770'000'000)));
 }
 
 TEST_F(StudentRepositoryTest, DeleteRemovesGradeEntriesAndTermGrades) {

@@ -213,6 +213,76 @@ TEST_F(PictureCleanUpTest, PictureImportedInThisRunIsSparedUntilItIsSaved) {
   EXPECT_THAT(filesIn(pictures()), ::testing::ElementsAre(name));
 }
 
+// A folder of the teacher's own files outside the data directory, which a link in the data
+// directory may point to: nothing in it may ever be deleted, written or read.
+class TeachersDocuments {
+ public:
+  explicit TeachersDocuments(std::filesystem::path folder) : folder_(std::move(folder)) {
+    std::filesystem::create_directories(folder_);
+    for (const char* name : {"Zeugnisse.pdf", "Elternbrief.odt", "urlaub.jpg", "a.jpg", "x.jpg"}) {
+      writeFile(folder_ / name, std::string("Inhalt von ") + name);
+    }
+  }
+  const std::filesystem::path& folder() const { return folder_; }
+  // Files missing or changed since they were made; empty when all are as they were.
+  std::vector<std::string> changed() const {
+    std::vector<std::string> changes;
+    for (const char* name : {"Zeugnisse.pdf", "Elternbrief.odt", "urlaub.jpg", "a.jpg", "x.jpg"}) {
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(folder_ / name, error) ||
+          readWholeFile(folder_ / name) != std::string("Inhalt von ") + name) {
+        changes.push_back(name);
+      }
+    }
+    if (filesIn(folder_).size() != 5) changes.push_back("files were added");
+    return changes;
+  }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+TEST_F(PictureCleanUpTest, LinksOutOfTheDataDirectoryAreNeverFollowed) {
+  addSampleClass();  // Ben's picture is "ab12.jpg"
+  TeachersDocuments documents(dir_.path() / "Dokumente");
+
+  // The pictures directory itself is a link to the documents.
+  std::filesystem::create_directory_symlink(documents.folder(), pictures());
+  EXPECT_EQ(collect(), 0);
+  EXPECT_THAT(documents.changed(), ::testing::IsEmpty());
+
+  // A real pictures directory with links to single documents beside an orphan of its own.
+  std::filesystem::remove(pictures());
+  std::filesystem::create_directories(pictures());
+  std::filesystem::create_symlink(documents.folder() / "Zeugnisse.pdf", pictures() / "z.jpg");
+  std::filesystem::create_symlink(documents.folder() / "urlaub.jpg", pictures() / "ab12.jpg");
+  std::filesystem::create_symlink(documents.folder() / "fehlt.jpg", pictures() / "dangling.jpg");
+  writeFile(pictures() / "orphan.jpg", "nobody");
+  EXPECT_EQ(collect(), 1);
+  EXPECT_THAT(filesIn(pictures()),
+              ::testing::UnorderedElementsAre("z.jpg", "ab12.jpg", "dangling.jpg"));
+  EXPECT_THAT(documents.changed(), ::testing::IsEmpty());
+}
+
+TEST_F(PictureImportTest, ImportNeverWritesThroughALink) {
+  TeachersDocuments documents(dir_.path() / "Dokumente");
+  std::filesystem::create_directories(pictures().parent_path());
+  std::filesystem::create_directory_symlink(documents.folder(), pictures());
+  const std::string png = Image(16, 16).fill(kRed).png();
+  EXPECT_THROW(waitFor(PictureStore(pictures()).import(png)), std::runtime_error);
+  EXPECT_THAT(documents.changed(), ::testing::IsEmpty());
+
+  // A link under the very name the picture gets.
+  std::filesystem::remove(pictures());
+  const std::string name = waitFor(PictureStore(pictures()).import(png));
+  std::filesystem::remove(pictures() / name);
+  std::filesystem::create_symlink(documents.folder() / "urlaub.jpg", pictures() / name);
+  EXPECT_THROW(waitFor(PictureStore(pictures()).import(png)), std::runtime_error);
+  EXPECT_TRUE(std::filesystem::is_symlink(pictures() / name));
+  EXPECT_THAT(filesIn(pictures()), ::testing::ElementsAre(name)) << "no temporary file left";
+  EXPECT_THAT(documents.changed(), ::testing::IsEmpty());
+}
+
 TEST(PictureCleanUpAfterOpenTest, RunsWhenTheSessionOpensTheDatabase) {
   TempDir dir;
   const AppPaths paths{dir.path()};

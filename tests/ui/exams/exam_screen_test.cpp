@@ -1,10 +1,12 @@
 // Entering results on the exam screen with the keyboard: what is stored, where the focus
 // goes, what is refused, and that typed text survives the gradebook coming again.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/data_services.h"
 #include "data/async/main_loop.h"
+#include "data/database/sqlite.h"
 #include "ui/exams/exam_fixture.h"
 #include "ui/support/wait.h"
 #include "ui/support/widgets.h"
@@ -208,6 +210,35 @@ TEST(ExamScreen, StudentsDeactivatedBeforeTheExamAreHiddenAndCounted) {
     EXPECT_EQ(view.hiddenNotice(), notice);
     EXPECT_TRUE(isShown(notice));
   }
+}
+
+TEST(ExamScreen, AFailedWriteSaysSoInGermanAndTheCellShowsTheStoredValueAgain) {
+  ExamFixture fixture;
+  AppHarness harness([&](const auto& dir) { fixture = prepareExamClass(dir); });
+  auto& view = openExam(harness, fixture);
+  typeIntoRow(row(view, 0), "3");
+  ASSERT_TRUE(waitUntil([&] { return storedGrade(harness, fixture, 0) == "3"; }));
+
+  // Another program holds the database's write lock: the engine refuses the next write.
+  auto other = data::Connection::open((harness.dataDir() / "vidaroradi.sqlite").string());
+  other.exec("BEGIN IMMEDIATE");
+  typeIntoRow(row(view, 0), "1");
+  ASSERT_TRUE(waitUntil([&] { return harness.toaster().showing(); }));
+  EXPECT_TRUE(harness.toaster().isError());
+  EXPECT_EQ(harness.toaster().text(), "Fehler: Das Ergebnis konnte nicht gespeichert werden.");
+  EXPECT_THAT(harness.toaster().detail(), ::testing::HasSubstr("database is locked"));
+  EXPECT_EQ(row(view, 0).cell().get_text(), "3") << "the stored grade, not the typed one";
+  EXPECT_TRUE(row(view, 0).cell().is_focus()) << "Enter does not move on";
+  EXPECT_EQ(storedGrade(harness, fixture, 0), "3");
+
+  // A refused tick goes back to what is stored as well.
+  row(view, 1).absentBox().set_active(true);
+  settleWrites();
+  EXPECT_FALSE(row(view, 1).absentBox().get_active());
+
+  other.exec("ROLLBACK");
+  typeIntoRow(row(view, 0), "1");
+  ASSERT_TRUE(waitUntil([&] { return storedGrade(harness, fixture, 0) == "1"; }));
 }
 
 TEST(ExamScreen, AMissingExamSaysSo) {

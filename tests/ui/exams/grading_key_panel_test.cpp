@@ -105,16 +105,65 @@ TEST_F(GradingKeyPanel, AcceptedEditsAreWrittenAndEveryFieldFollows) {
   EXPECT_EQ(panel().minPointsField(1).get_text(), "25,5");
   EXPECT_EQ(panel().minPointsField(4).get_text(), "13,5");
 
-  // Lowering the total cuts points above it.
+  // Lowering the total cuts points above it, once the question is answered.
   auto repository = h.services().read(app::services::examRepository);
   waitFor(repository->setPoints(fixture_.examId, fixture_.studentIds[0], 28));
   commit(panel().totalField(), "25");
+  click("Kürzen");
   ASSERT_TRUE(waitUntil([&] {
     auto gradebook = currentGradebook(h, fixture_.classId);
     auto entry = gradebook->entry(*gradebook->exam(fixture_.examId),
                                   *gradebook->student(fixture_.studentIds[0]));
     return entry && entry->points == 25;
   }));
+}
+
+TEST_F(GradingKeyPanel, LoweringTheTotalBelowResultsAsksFirst) {
+  auto& h = *harness_;
+  auto repository = h.services().read(app::services::examRepository);
+  const double points[] = {15, 12, 3, 1.5};
+  for (int i = 0; i < 4; ++i) {
+    waitFor(repository->setPoints(fixture_.examId, fixture_.studentIds[i], points[i]));
+  }
+  settleWrites();
+  auto storedPoints = [&] {
+    auto gradebook = currentGradebook(h, fixture_.classId);
+    std::vector<double> result;
+    for (const auto id : fixture_.studentIds) {
+      result.push_back(*gradebook->entry(*gradebook->exam(fixture_.examId),
+                                         *gradebook->student(id))->points);
+    }
+    return result;
+  };
+  const std::string question = "3 Ergebnisse liegen über 2 Punkten und werden auf 2 gesetzt.";
+
+  // "2" typed for "20", then called off: nothing changes, the field shows 20 again, and
+  // leaving it asks nothing more.
+  commit(panel().totalField(), "2");
+  ASSERT_EQ(openDialogs(h.window()).size(), 1u);
+  EXPECT_TRUE(isShown(question));
+  EXPECT_TRUE(isShown("Abbrechen"));
+  click("Abbrechen");
+  settleWrites();
+  EXPECT_TRUE(openDialogs(h.window()).empty());
+  EXPECT_EQ(storedExam(h, fixture_)->totalPoints, 20);
+  EXPECT_EQ(storedPoints(), (std::vector<double>{15, 12, 3, 1.5}));
+  EXPECT_EQ(panel().totalField().get_text(), "20");
+  view_->entryList().rows()[0]->cell().grab_focus();
+  settleWrites();
+  EXPECT_TRUE(openDialogs(h.window()).empty());
+
+  // Meant: the results above are cut.
+  commit(panel().totalField(), "2");
+  ASSERT_TRUE(isShown(question));
+  click("Kürzen");
+  ASSERT_TRUE(waitUntil([&] { return storedExam(h, fixture_)->totalPoints == 2; }));
+  EXPECT_EQ(storedPoints(), (std::vector<double>{2, 2, 2, 1.5}));
+
+  // Raising it asks nothing.
+  commit(panel().totalField(), "30");
+  EXPECT_TRUE(openDialogs(h.window()).empty());
+  ASSERT_TRUE(waitUntil([&] { return storedExam(h, fixture_)->totalPoints == 30; }));
 }
 
 TEST_F(GradingKeyPanel, PresetsApplyAndTheKeyIsSavedAsPreset) {
