@@ -48,7 +48,11 @@ class RootApplication : public Application {
     gate_ = std::make_unique<DatabaseGate>(
         container_,
         [this] { return std::make_unique<AppShell>(container_, createClassAction()); },
-        [this] { return screens_.unlockScreen(container_); });
+        [this] { return screens_.unlockScreen(container_); },
+        screens_.databaseErrorScreen ? DatabaseGate::MakeError([this](std::exception_ptr error) {
+          return screens_.databaseErrorScreen(container_, std::move(error));
+        })
+                                     : DatabaseGate::MakeError());
     root_.add(*gate_);
     root_.add_overlay(toaster_);
     toaster_.attachTo(root_);

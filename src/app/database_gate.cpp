@@ -14,10 +14,11 @@ namespace vidaroradi::app {
 
 namespace {
 
-// An indeterminate progress bar 160 pixels wide in the centre; it pulses while shown.
+// A progress bar 160 pixels wide in the centre: it pulses while shown, and shows how much is
+// done once a long replacement of the data (a large import) reports it.
 class CentredProgress : public Gtk::Box {
  public:
-  CentredProgress() {
+  explicit CentredProgress(const std::shared_ptr<data::DatabaseSession>& session) {
     bar_.set_size_request(160, -1);
     bar_.set_halign(Gtk::ALIGN_CENTER);
     bar_.set_valign(Gtk::ALIGN_CENTER);
@@ -28,6 +29,13 @@ class CentredProgress : public Gtk::Box {
           return true;
         },
         100);
+    if (session) {
+      progress_ = session->subscribeReplaceProgress([this](const std::optional<double>& share) {
+        if (!share) return;
+        pulse_.disconnect();
+        bar_.set_fraction(*share);
+      });
+    }
     show_all();
   }
   ~CentredProgress() override { pulse_.disconnect(); }
@@ -35,6 +43,7 @@ class CentredProgress : public Gtk::Box {
  private:
   Gtk::ProgressBar bar_;
   sigc::connection pulse_;
+  Subscription progress_;
 };
 
 std::unique_ptr<Gtk::Widget> centredError(const std::string& message) {
@@ -55,11 +64,13 @@ std::unique_ptr<Gtk::Widget> centredError(const std::string& message) {
 
 }  // namespace
 
-DatabaseGate::DatabaseGate(ServiceContainer& services, Make shell, Make unlockScreen)
+DatabaseGate::DatabaseGate(ServiceContainer& services, Make shell, Make unlockScreen,
+                           MakeError errorScreen)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       services_(services),
       makeShell_(std::move(shell)),
-      makeUnlockScreen_(std::move(unlockScreen)) {
+      makeUnlockScreen_(std::move(unlockScreen)),
+      makeErrorScreen_(std::move(errorScreen)) {
   subscription_ = services_.listen<SessionState>(
       services::databaseSession, [this](const SessionState&) { follow(); },
       [this](std::exception_ptr) { follow(); });
@@ -89,8 +100,14 @@ void DatabaseGate::follow() {
     }
     return;
   }
-  if (state->hasError()) return show(Showing::error, centredError(state->errorMessage()));
-  if (showing_ != Showing::progress) show(Showing::progress, std::make_unique<CentredProgress>());
+  if (state->hasError()) {
+    return show(Showing::error, makeErrorScreen_ ? makeErrorScreen_(state->error())
+                                                 : centredError(state->errorMessage()));
+  }
+  if (showing_ != Showing::progress) {
+    show(Showing::progress, std::make_unique<CentredProgress>(
+                                services_.notifier(services::databaseSession).session()));
+  }
 }
 
 void DatabaseGate::show(Showing what, std::unique_ptr<Gtk::Widget> child) {

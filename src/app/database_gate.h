@@ -2,6 +2,7 @@
 
 #include <gtkmm/box.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -17,8 +18,11 @@ class ServiceContainer;
 class DatabaseGate : public Gtk::Box {
  public:
   using Make = std::function<std::unique_ptr<Gtk::Widget>()>;
+  using MakeError = std::function<std::unique_ptr<Gtk::Widget>(std::exception_ptr)>;
 
-  DatabaseGate(ServiceContainer& services, Make shell, Make unlockScreen);
+  // Without `errorScreen` the error state is the database error text alone.
+  DatabaseGate(ServiceContainer& services, Make shell, Make unlockScreen,
+               MakeError errorScreen = {});
   ~DatabaseGate() override;
 
  private:
@@ -29,6 +33,7 @@ class DatabaseGate : public Gtk::Box {
   ServiceContainer& services_;
   Make makeShell_;
   Make makeUnlockScreen_;
+  MakeError makeErrorScreen_;
   Showing showing_ = Showing::nothing;
   std::unique_ptr<Gtk::Widget> child_;
   Subscription subscription_;

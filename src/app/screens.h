@@ -1,12 +1,13 @@
 #pragma once
 
 // The screens the frame shows but does not know: the pages of the route table, the unlock
-// screen of the database gate and the class creation of the sidebar. The features layer
+// and error screens of the database gate and the class creation of the sidebar. The features layer
 // defines programScreens() (src/features/screens.cpp), so that the frame never includes a
 // screen's header.
 
 #include <gtkmm/widget.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,9 @@ class ServiceContainer;
 struct Screens {
   std::function<RouteTable(ServiceContainer&)> routes;
   std::function<std::unique_ptr<Gtk::Widget>(ServiceContainer&)> unlockScreen;
+  // The database gate's error state: the data could not be opened for this reason.
+  std::function<std::unique_ptr<Gtk::Widget>(ServiceContainer&, std::exception_ptr)>
+      databaseErrorScreen;
   // Starts the class creation flow from a view (the sidebar's "Neue Klasse").
   std::function<void(Gtk::Widget& view, ServiceContainer&)> createClass;
 };

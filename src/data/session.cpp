@@ -1,9 +1,13 @@
 #include "data/session.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
+#include "data/async/main_loop.h"
+#include "data/backup/backup_install.h"
 #include "data/database/database_file.h"
+#include "data/storage/data_directory.h"
 
 namespace vidaroradi::data {
 
@@ -48,6 +52,13 @@ Task<void> DatabaseSession::changePassword(std::optional<std::string> newPasswor
   auto database = database_;
   co_await database->changeKey(newPassword);
   password_ = newPassword;
+  if (newPassword) {
+    // Data set aside by an import must not stay readable while these are encrypted.
+    AppPaths paths = co_await appPaths_;
+    Task<void> encrypted = runInBackground<void>(
+        [paths, key = *newPassword] { (void)encryptReplacedDatabases(paths, key); });
+    co_await encrypted;
+  }
   state_.set(State::data(DatabaseOpen{database, newPassword.has_value()}));
 }
 
@@ -56,11 +67,14 @@ Task<void> DatabaseSession::replaceData(std::function<Task<void>(const AppPaths&
   state_.set(state_.get().reloading());
   co_await closeDatabase();
   std::exception_ptr actionFailure;
+  replacing_ = true;
   try {
     co_await action(paths);
   } catch (...) {
     actionFailure = std::current_exception();
   }
+  replacing_ = false;
+  if (replaceProgress_.get()) replaceProgress_.set(std::nullopt);
   try {
     DatabaseState opened = co_await openInitial(paths);
     state_.set(State::data(opened));
@@ -71,10 +85,23 @@ Task<void> DatabaseSession::replaceData(std::function<Task<void>(const AppPaths&
   if (actionFailure) std::rethrow_exception(actionFailure);
 }
 
+void DatabaseSession::reportReplaceProgress(double share) {
+  if (!replacing_) return;
+  replaceProgress_.set(std::clamp(share, 0.0, 1.0));
+}
+
 Task<void> DatabaseSession::close() { return closeDatabase(); }
 
 Task<DatabaseState> DatabaseSession::openInitial(AppPaths paths) {
   std::filesystem::create_directories(paths.root);
+  // An import cut short is finished or undone first, so that what is opened is the old or
+  // the new data, never an empty database in their place; a link or a damaged stub is
+  // refused before the engine could create a file at it.
+  Task<void> prepared = runInBackground<void>([paths] {
+    recoverInterruptedInstall(paths);
+    checkDatabaseFileKind(paths.databaseFile());
+  });
+  co_await prepared;
   const bool encrypted = co_await isEncryptedDatabase(paths.databaseFile());
   if (encrypted) co_return DatabaseLocked{};
   DatabaseOpen opened = co_await open(paths, std::nullopt);
@@ -84,6 +111,10 @@ Task<DatabaseState> DatabaseSession::openInitial(AppPaths paths) {
 Task<DatabaseOpen> DatabaseSession::open(AppPaths paths, std::optional<std::string> password) {
   auto database = co_await openDatabaseFile(paths.databaseFile(), password);
   database_ = database;
+  // The file opened, so it is good: copies left by an interrupted re-encryption or import
+  // can go (they may be plain while the data are encrypted).
+  Task<void> cleaned = runInBackground<void>([paths] { removeLeftoverDatabaseCopies(paths); });
+  co_await cleaned;
   const bool encrypted = password.has_value();
   password_ = std::move(password);
   if (afterOpen) [[maybe_unused]] auto running = ignoreFailure(afterOpen, database, paths);

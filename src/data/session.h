@@ -79,13 +79,25 @@ class DatabaseSession {
   // back into a plain file; the state becomes DatabaseOpen with the new flag on the same
   // database object. Fails with "Database is not open" when none is open, and for an empty
   // new password (the engine cannot encrypt with an empty key). A failure leaves the file,
-  // the held password and the state as they were.
+  // the held password and the state as they were. With a new password, the plain databases
+  // under "replaced" are encrypted with it too (encryptReplacedDatabases; the caller has
+  // asked the teacher first).
   Task<void> changePassword(std::optional<std::string> newPassword);
 
   // Closes the database, runs the action (which may replace the database file and the
   // pictures) and opens again as at start-up, also when the action failed; a failure of
   // the re-opening becomes the error state. The action's failure is then passed on.
   Task<void> replaceData(std::function<Task<void>(const AppPaths&)> action);
+
+  // How much of the running replaceData's action is done (0 to 1), when the action reports it
+  // through reportReplaceProgress; none otherwise. For the progress bar of a long import.
+  const std::optional<double>& replaceProgress() const { return replaceProgress_.get(); }
+  [[nodiscard]] Subscription subscribeReplaceProgress(
+      std::function<void(const std::optional<double>&)> listener) {
+    return replaceProgress_.subscribe(std::move(listener));
+  }
+  // UI thread; ignored while no replaceData runs.
+  void reportReplaceProgress(double share);
 
   // Teardown: closes the database and forgets it and the password.
   Task<void> close();
@@ -101,6 +113,8 @@ class DatabaseSession {
   Observable<State> state_{State::loading()};
   std::shared_ptr<AppDatabase> database_;
   std::optional<std::string> password_;  // in memory only, never written anywhere
+  Observable<std::optional<double>> replaceProgress_{std::nullopt};
+  bool replacing_ = false;
 };
 
 }  // namespace vidaroradi::data

@@ -10,6 +10,7 @@
 #include "features/checkpoints/deleted_classes_screen.h"
 #include "features/settings/settings_screen.h"
 #include "features/exams/exam_screen.h"
+#include "features/settings/database_error_screen.h"
 #include "features/settings/unlock_screen.h"
 #include "features/students/student_screen.h"
 #include "features/subjects/subject_screen.h"
@@ -66,6 +67,10 @@ Screens programScreens() {
   };
   screens.unlockScreen = [](ServiceContainer& services) -> std::unique_ptr<Gtk::Widget> {
     return std::make_unique<features::UnlockScreen>(services);
+  };
+  screens.databaseErrorScreen = [](ServiceContainer& services,
+                                   std::exception_ptr error) -> std::unique_ptr<Gtk::Widget> {
+    return std::make_unique<features::DatabaseErrorScreen>(services, std::move(error));
   };
   screens.createClass = [](Gtk::Widget& view, ServiceContainer& services) {
     (void)features::createClass(view, services);

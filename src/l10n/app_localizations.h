@@ -67,6 +67,13 @@ namespace vidaroradi::l10n {
   X(invalidBackup) \
   X(importBackupTitle) \
   X(encryptedBackupNote) \
+  X(databaseUnopenable) \
+  X(databaseWayForward) \
+  X(restoreFromBackup) \
+  X(startOver) \
+  X(startOverTitle) \
+  X(plainReplacedTitle) \
+  X(encryptReplaced) \
   X(passwordTitle) \
   X(passwordEncryptedDescription) \
   X(passwordNotSetDescription) \
@@ -228,6 +235,16 @@ class AppLocalizations {
   // Parametrised messages. Values are inserted as given, without added blanks.
   virtual std::string errorMessage(std::string_view message) const = 0;
   virtual std::string databaseError(std::string_view message) const = 0;
+  // The error state of a database that cannot be opened, naming the file, and its detail.
+  virtual std::string databaseDamaged(std::string_view file) const = 0;
+  virtual std::string databaseFromNewerVersion(std::string_view file) const = 0;
+  virtual std::string databaseNotAFile(std::string_view file) const = 0;
+  virtual std::string databaseUnreadable(std::string_view file) const = 0;
+  virtual std::string technicalDetail(std::string_view message) const = 0;
+  virtual std::string startOverMessage(std::string_view file, std::string_view directory) const = 0;
+  virtual std::string installFailed(std::string_view message) const = 0;
+  // The plain databases under "replaced", one path a line.
+  virtual std::string plainReplacedMessage(std::string_view files) const = 0;
   virtual std::string duplicateClassTitle(std::string_view name) const = 0;
   virtual std::string deleteClassTitle(std::string_view name) const = 0;
   virtual std::string deleteStudentTitle(std::string_view name) const = 0;

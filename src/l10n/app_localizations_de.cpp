@@ -90,6 +90,13 @@ std::string AppLocalizationsDe::invalidBackup() const { return "Die Datei ist ke
 std::string AppLocalizationsDe::backupUnreadable() const { return "Die Datei kann nicht gelesen werden: Es fehlt die Berechtigung zum Lesen."; }
 std::string AppLocalizationsDe::importBackupTitle() const { return "Sicherung importieren?"; }
 std::string AppLocalizationsDe::encryptedBackupNote() const { return "Die Sicherung ist verschlüsselt. Nach dem Import wird ihr Passwort abgefragt."; }
+std::string AppLocalizationsDe::databaseUnopenable() const { return "Die Daten konnten nicht geöffnet werden."; }
+std::string AppLocalizationsDe::databaseWayForward() const { return "Sie können eine Sicherung einspielen oder mit leeren Daten neu beginnen. Die bisherige Datei wird dabei nicht gelöscht, sondern in den Ordner „replaced“ verschoben."; }
+std::string AppLocalizationsDe::restoreFromBackup() const { return "Sicherung einspielen…"; }
+std::string AppLocalizationsDe::startOver() const { return "Neu beginnen"; }
+std::string AppLocalizationsDe::startOverTitle() const { return "Neu beginnen?"; }
+std::string AppLocalizationsDe::plainReplacedTitle() const { return "Ältere Daten verschlüsseln?"; }
+std::string AppLocalizationsDe::encryptReplaced() const { return "Verschlüsseln"; }
 std::string AppLocalizationsDe::passwordTitle() const { return "Passwort"; }
 std::string AppLocalizationsDe::passwordEncryptedDescription() const { return "Die Daten sind verschlüsselt. Beim Start wird das Passwort abgefragt."; }
 std::string AppLocalizationsDe::passwordNotSetDescription() const { return "Kein Passwort gesetzt. Die Daten sind nicht verschlüsselt."; }
@@ -244,6 +251,36 @@ std::string AppLocalizationsDe::errorMessage(std::string_view message) const {
 }
 std::string AppLocalizationsDe::databaseError(std::string_view message) const {
   return join({"Die Daten konnten nicht geöffnet werden: ", message});
+}
+std::string AppLocalizationsDe::databaseDamaged(std::string_view file) const {
+  return join({"Die Datei „", file, "“ ist beschädigt oder stammt nicht von Vidaroradi."});
+}
+std::string AppLocalizationsDe::databaseFromNewerVersion(std::string_view file) const {
+  return join({"Die Datei „", file, "“ stammt von einer neueren Programmversion."});
+}
+std::string AppLocalizationsDe::databaseNotAFile(std::string_view file) const {
+  return join({"„", file,
+               "“ ist keine gewöhnliche Datei, sondern zum Beispiel eine Verknüpfung. Vidaroradi "
+               "schreibt nicht durch Verknüpfungen."});
+}
+std::string AppLocalizationsDe::databaseUnreadable(std::string_view file) const {
+  return join({"Die Datei „", file, "“ konnte nicht gelesen werden."});
+}
+std::string AppLocalizationsDe::technicalDetail(std::string_view message) const {
+  return join({"Technische Angabe: ", message});
+}
+std::string AppLocalizationsDe::startOverMessage(std::string_view file,
+                                                 std::string_view directory) const {
+  return join({"Die Datei „", file, "“ wird in den Ordner „", directory,
+               "“ verschoben. Danach beginnt Vidaroradi mit leeren Daten."});
+}
+std::string AppLocalizationsDe::installFailed(std::string_view message) const {
+  return join({"Die Sicherung konnte nicht eingespielt werden: ", message});
+}
+std::string AppLocalizationsDe::plainReplacedMessage(std::string_view files) const {
+  return join({"Im Ordner „replaced“ liegen ältere Datenstände ohne Verschlüsselung:\n\n", files,
+               "\n\nSie werden mit dem neuen Passwort verschlüsselt. Eine Datei, die sich nicht "
+               "verschlüsseln lässt, wird gelöscht."});
 }
 std::string AppLocalizationsDe::duplicateClassTitle(std::string_view name) const {
   return join({"„", name, "“ für das nächste Schuljahr kopieren"});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -122,6 +123,95 @@ TEST_F(SessionTest, DamagedFileGivesTheErrorStateWithTheEnginesMessage) {
   EXPECT_THROW(waitFor(session.build()), SqliteError);
   ASSERT_TRUE(session.state().hasError());
   EXPECT_EQ(session.state().errorMessage(), "file is encrypted or is not a database");
+}
+
+TEST_F(SessionTest, StubsAndLinksAreTheErrorStateAndNothingIsCreatedThroughALink) {
+  const auto elsewhere = dir_.path() / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  testing::writeFile(elsewhere / "valid.sqlite", "");
+  waitFor(waitFor(openDatabaseFile(elsewhere / "valid.sqlite", std::nullopt))->close());
+  const std::string validBytes = firstBytes(elsewhere / "valid.sqlite", 1 << 20);
+
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& file)> make;
+    bool linkError;
+  };
+  const Case cases[] = {
+      {"1 byte", [](const auto& file) { testing::writeFile(file, "S"); }, false},
+      {"15 bytes", [](const auto& file) { testing::writeFile(file, kPlainHeader.substr(0, 15)); },
+       false},
+      {"dangling link",
+       [&](const auto& file) { std::filesystem::create_symlink(elsewhere / "gone.sqlite", file); },
+       true},
+      {"link to a valid database",
+       [&](const auto& file) { std::filesystem::create_symlink(elsewhere / "valid.sqlite", file); },
+       true},
+      {"directory", [](const auto& file) { std::filesystem::create_directories(file); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(paths().root);
+    std::filesystem::create_directories(paths().root);
+    c.make(paths().databaseFile());
+    DatabaseSession session(paths());
+    if (c.linkError) {
+      EXPECT_THROW(waitFor(session.build()), NotARegularFileError);
+    } else {
+      EXPECT_THROW(waitFor(session.build()), UntrustedDatabaseError);
+    }
+    EXPECT_TRUE(session.state().hasError()) << "the error state, not locked and not open";
+  }
+  EXPECT_FALSE(std::filesystem::exists(elsewhere / "gone.sqlite"));
+  EXPECT_EQ(firstBytes(elsewhere / "valid.sqlite", 1 << 20), validBytes);
+}
+
+TEST_F(SessionTest, CopiesLeftByAnInterruptedReEncryptionGoOnceTheFileOpens) {
+  std::filesystem::create_directories(paths().root);
+  {
+    auto db = waitFor(openDatabaseFile(paths().databaseFile(), std::string("geheim")));
+    waitFor(db->close());
+  }
+  const auto rekey = paths().root / "vidaroradi.sqlite.rekey";
+  const auto rekeyJournal = paths().root / "vidaroradi.sqlite.rekey-journal";
+  const auto importCopy = paths().root / "vidaroradi.sqlite.4242-7.tmp";
+  const auto unrelated = paths().root / "notes.tmp";
+  for (const auto& file : {rekey, rekeyJournal, importCopy, unrelated}) {
+    testing::writeFile(file, kPlainHeader + "Weiß, Jürgen");
+  }
+  DatabaseSession session(paths());
+  waitFor(session.build());
+  ASSERT_TRUE(isLocked(session));
+  EXPECT_TRUE(std::filesystem::exists(rekey)) << "kept until the real file is known good";
+  EXPECT_FALSE(waitFor(session.unlock("falsch")));
+  EXPECT_TRUE(std::filesystem::exists(rekey));
+  ASSERT_TRUE(waitFor(session.unlock("geheim")));
+  EXPECT_FALSE(std::filesystem::exists(rekey));
+  EXPECT_FALSE(std::filesystem::exists(rekeyJournal));
+  EXPECT_FALSE(std::filesystem::exists(importCopy));
+  EXPECT_TRUE(std::filesystem::exists(unrelated));
+  waitFor(session.close());
+}
+
+TEST_F(SessionTest, ReplaceProgressIsKnownOnlyWhileTheDataAreReplaced) {
+  DatabaseSession session(paths());
+  waitFor(session.build());
+  std::vector<std::optional<double>> seen;
+  auto subscription =
+      session.subscribeReplaceProgress([&](const std::optional<double>& share) { seen.push_back(share); });
+  session.reportReplaceProgress(0.3);
+  EXPECT_EQ(session.replaceProgress(), std::nullopt) << "no replacement runs";
+  std::optional<double> during;
+  waitFor(session.replaceData([&](const AppPaths&) {
+    session.reportReplaceProgress(0.5);
+    session.reportReplaceProgress(7.0);
+    during = session.replaceProgress();
+    return readyTask();
+  }));
+  EXPECT_EQ(during, 1.0);
+  EXPECT_EQ(session.replaceProgress(), std::nullopt);
+  EXPECT_EQ(seen, (std::vector<std::optional<double>>{0.5, 1.0, std::nullopt}));
+  waitFor(session.close());
 }
 
 TEST_F(SessionTest, ReplaceDataReopensEvenWhenTheActionFails) {

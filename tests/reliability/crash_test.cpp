@@ -22,5 +22,11 @@ TEST(KillTest, PasswordPathsKilledAtARandomMomentKeepExactlyOnePasswordAndAllRow
   }
 }
 
+TEST(KillTest, ImportKilledAtARandomMomentOpensTheOldOrTheNewDataNeverEmpty) {
+  Report report = killImportCheck(10, 30, 5);
+  EXPECT_TRUE(report.passed()) << report.text();
+  std::cout << report.name << "\n" << report.text();
+}
+
 }  // namespace
 }  // namespace vidaroradi::reliability

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
          }
          return reports;
        }},
+      {"kill-import", [&] { return std::vector{killImportCheck(runs(200), 200, seed)}; }},
       {"disk-full",
        [&] {
          SmallFileSystem small;

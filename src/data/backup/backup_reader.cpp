@@ -3,9 +3,12 @@
 #include <system_error>
 #include <utility>
 
+#include "data/backup/backup_limits.h"
 #include "data/backup/zip_archive.h"
 #include "data/database/database.h"
+#include "data/database/database_file.h"
 #include "data/storage/durable_file.h"
+#include "data/storage/temporary_file.h"
 
 namespace vidaroradi::data {
 
@@ -29,26 +32,71 @@ bool isSafePictureEntry(std::string_view entryName) {
   return isSafePictureFileName(pictureFileName(entryName));
 }
 
+namespace {
+
+void checkBackupEntries(const BackupArchive& archive, std::uint64_t unpackLimit) {
+  BackupBudget budget(unpackLimit);
+  bool database = false;
+  for (const auto& entry : archive.files) {
+    if (entry.name == kManifestEntry) {
+      budget.addManifest(entry.size);
+    } else if (entry.name == kDatabaseEntry) {
+      // Two would leave open which one is checked and which one lands.
+      if (database) throw InvalidBackupException(InvalidBackupException::invalid);
+      database = true;
+      budget.addDatabase(entry.size);
+    } else if (entry.name.starts_with(kPicturePrefix)) {
+      if (!isSafePictureEntry(entry.name)) {
+        throw InvalidBackupException(InvalidBackupException::invalid);
+      }
+      budget.addPicture(entry.size);
+    } else {
+      // Install ignores it; bounded like the manifest, so it cannot make the file large.
+      budget.addManifest(entry.size);
+    }
+  }
+}
+
+void checkDatabaseEntry(const ZipReader& zip, const ZipEntryInfo& entry, bool encrypted) {
+  const TemporaryFile copy("backup-check");
+  {
+    NewFileWriter writer(copy.path(), 0600);
+    zip.unpack(entry, [&writer](std::string_view chunk) { writer.append(chunk); });
+    writer.finish(false);
+  }
+  checkBackupDatabase(copy.path(), encrypted);
+}
+
+}  // namespace
+
 BackupContents readBackupFile(const std::filesystem::path& file, std::uint64_t limit) {
   BackupContents contents;
   auto archive = std::make_shared<BackupArchive>();
+  archive->file = file;
   try {
-    std::vector<ZipEntry> entries = readZip(readWholeFile(file, limit), limit);
-    const std::string* manifest = nullptr;
-    bool hasDatabase = false;
-    archive->files.reserve(entries.size());
-    for (auto& entry : entries) {
-      if (entry.isDirectory) continue;
-      archive->files.push_back({std::move(entry.name), std::move(entry.bytes)});
+    ZipReader zip(file);
+    for (const auto& entry : zip.entries()) {
+      if (!entry.isDirectory) archive->files.push_back(entry);
     }
+    const ZipEntryInfo* manifest = nullptr;
+    const ZipEntryInfo* database = nullptr;
     for (const auto& entry : archive->files) {
-      if (entry.name == kManifestEntry && !manifest) manifest = &entry.bytes;
-      if (entry.name == kDatabaseEntry) hasDatabase = true;
+      if (entry.name == kManifestEntry && !manifest) manifest = &entry;
+      if (entry.name == kDatabaseEntry) database = &entry;
     }
-    if (!manifest || !hasDatabase) {
-      throw InvalidBackupException(InvalidBackupException::invalid);
+    if (!manifest || !database) throw InvalidBackupException(InvalidBackupException::invalid);
+    checkBackupEntries(*archive, limit);
+    contents.manifest = BackupManifest::parse(zip.unpackToString(*manifest));
+    if (contents.manifest.format > BackupManifest::currentFormat ||
+        contents.manifest.schemaVersion > AppDatabase::schemaVersion) {
+      throw InvalidBackupException(InvalidBackupException::newerVersion);
     }
-    contents.manifest = BackupManifest::parse(*manifest);
+    checkDatabaseEntry(zip, *database, contents.manifest.encrypted);
+    // Every picture unpacks whole, to its declared size and checksum, so that the install
+    // never meets a damaged entry half-way; nothing of it is kept.
+    for (const auto& entry : archive->files) {
+      if (entry.name.starts_with(kPicturePrefix)) zip.unpack(entry, [](std::string_view) {});
+    }
   } catch (const InvalidBackupException&) {
     throw;
   } catch (const std::system_error& error) {
@@ -58,19 +106,9 @@ BackupContents readBackupFile(const std::filesystem::path& file, std::uint64_t l
     }
     throw InvalidBackupException(InvalidBackupException::invalid);
   } catch (...) {
-    // Unreadable, damaged, too large, not UTF-8 or JSON, or a wrong manifest: all the same
-    // to the user.
+    // Unreadable, damaged, too large, not UTF-8 or JSON, a wrong manifest, or a database
+    // that is empty, foreign or broken: all the same to the user.
     throw InvalidBackupException(InvalidBackupException::invalid);
-  }
-  if (contents.manifest.format > BackupManifest::currentFormat ||
-      contents.manifest.schemaVersion > AppDatabase::schemaVersion) {
-    throw InvalidBackupException(InvalidBackupException::newerVersion);
-  }
-  for (const auto& entry : archive->files) {
-    if (entry.name.starts_with(kPicturePrefix) &&
-        !isSafePictureEntry(entry.name)) {
-      throw InvalidBackupException(InvalidBackupException::invalid);
-    }
   }
   contents.archive = std::move(archive);
   return contents;

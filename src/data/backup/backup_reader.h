@@ -1,8 +1,10 @@
 #pragma once
 
-// Reading a backup file and checking it before anything is put in place: the whole archive
-// is unpacked in memory (bounded by a limit), the manifest parsed, and every picture entry's
-// name checked. Synchronous; BackupService::read runs it on a background thread.
+// Reading a backup file and checking it before anything is put in place: the entries' sizes
+// against the limits, the manifest, every picture entry's name, and the database entry
+// itself (unpacked into a temporary file and checked as every opening checks a file).
+// Nothing is held whole in memory. Synchronous; BackupService::read runs it on a background
+// thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "data/backup/backup_manifest.h"
+#include "data/backup/zip_archive.h"
 
 namespace vidaroradi::data {
 
@@ -37,13 +40,11 @@ class InvalidBackupException : public std::runtime_error {
   std::string reason_;
 };
 
-// The file entries of a read backup, in the archive's order, unpacked.
+// A read backup: its file and the file entries in the archive's order (not unpacked; install
+// unpacks them from the file again).
 struct BackupArchive {
-  struct Entry {
-    std::string name;
-    std::string bytes;
-  };
-  std::vector<Entry> files;
+  std::filesystem::path file;
+  std::vector<ZipEntryInfo> files;
 };
 
 // What read() returns; the caller keeps it until it calls install(), then drops it.
@@ -58,9 +59,10 @@ std::string_view pictureFileName(std::string_view entryName);
 // Whether a picture entry lands inside the picture directory as a file of its own.
 bool isSafePictureEntry(std::string_view entryName);
 
-// Unpacks and checks the backup file. Throws InvalidBackupException ("unreadable" when the
-// permissions forbid reading it; "invalid" for anything else unreadable, damaged, incomplete
-// or larger than `unpackLimit` unpacked; "newerVersion" for a newer format or schema).
+// Checks the backup file. Throws InvalidBackupException ("unreadable" when the permissions
+// forbid reading it; "invalid" for anything else unreadable, damaged, incomplete, beyond
+// BackupLimits or larger than `unpackLimit` unpacked, or whose database entry is empty,
+// foreign or broken; "newerVersion" for a newer format or schema).
 BackupContents readBackupFile(const std::filesystem::path& file, std::uint64_t unpackLimit);
 
 }  // namespace vidaroradi::data

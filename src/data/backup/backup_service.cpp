@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "data/async/main_loop.h"
+#include "data/backup/backup_install.h"
+#include "data/backup/backup_limits.h"
 #include "data/backup/backup_reader.h"
 #include "data/backup/zip_archive.h"
 #include "data/database/database_file.h"
@@ -18,80 +20,67 @@ namespace vidaroradi::data {
 
 namespace {
 
-// The same rule as isEncryptedDatabaseFile, applied to the bytes that go into the backup,
-// so the flag always describes exactly those bytes.
-bool isEncryptedDatabaseBytes(std::string_view bytes) {
-  return !bytes.empty() && !bytes.starts_with(std::string_view("SQLite format 3\0", 16));
-}
+// Removes a file when the scope ends, however it ends.
+class RemovedAtEnd {
+ public:
+  explicit RemovedAtEnd(std::filesystem::path file) : file_(std::move(file)) {}
+  ~RemovedAtEnd() {
+    std::error_code ignored;
+    std::filesystem::remove(file_, ignored);
+  }
+  RemovedAtEnd(const RemovedAtEnd&) = delete;
+  RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+  const std::filesystem::path& path() const { return file_; }
 
-void writeBackupFile(const std::string& database, const AppPaths& paths,
+ private:
+  std::filesystem::path file_;
+};
+
+// The archive of the database snapshot and the pictures, streamed into a temporary file
+// beside the target, flushed and renamed over it: a failure leaves no partly written file,
+// and an existing target as it was.
+void writeBackupFile(const std::filesystem::path& snapshot, const AppPaths& paths,
                      const std::filesystem::path& target, domain::DateTime now) {
   const BackupManifest manifest{.format = BackupManifest::currentFormat,
                                 .schemaVersion = AppDatabase::schemaVersion,
                                 .createdAt = now,
-                                .encrypted = isEncryptedDatabaseBytes(database)};
+                                .encrypted = isEncryptedDatabaseFile(snapshot)};
   const std::string manifestJson = manifest.toJson();
+  // Never a backup that the import would refuse.
+  BackupBudget budget;
+  budget.addManifest(manifestJson.size());
+  budget.addDatabase(std::filesystem::file_size(snapshot));
 
-  std::vector<std::pair<std::string, std::string>> pictures;
-  // Only the pictures' own files: a linked directory or file leads out of the data directory.
-  if (const auto directory = NoFollowDirectory::open(paths.pictures())) {
-    for (const auto& name : directory->plainFiles()) {
-      pictures.emplace_back(std::string(kPicturePrefix) + name, directory->read(name));
+  std::vector<ZipFileEntryToWrite> entries;
+  entries.push_back({.name = std::string(kManifestEntry),
+                     .bytes = manifestJson,
+                     .file = {},
+                     .compressed = true});
+  entries.push_back(
+      {.name = std::string(kDatabaseEntry), .bytes = {}, .file = snapshot, .compressed = true});
+  const std::filesystem::path directory = paths.pictures();
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(directory))) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      if (entry.symlink_status().type() != std::filesystem::file_type::regular) continue;
+      budget.addPicture(entry.file_size());
+      entries.push_back({.name = std::string(kPicturePrefix) + entry.path().filename().string(),
+                         .bytes = {},
+                         .file = entry.path(),
+                         .compressed = false});
     }
   }
 
-  std::vector<ZipEntryToWrite> entries;
-  entries.reserve(2 + pictures.size());
-  entries.push_back({std::string(kManifestEntry), manifestJson, true});
-  entries.push_back({std::string(kDatabaseEntry), database, true});
-  for (const auto& [name, bytes] : pictures) entries.push_back({name, bytes, false});
-  const std::string archive = writeZip(entries, static_cast<std::time_t>(now.seconds()));
-
-  replaceFile(target, archive, temporaryBeside(target));
-}
-
-void installFiles(const BackupArchive& archive, const AppPaths& paths, domain::DateTime now) {
-  // Checked again here: contents need not come from read().
-  for (const auto& entry : archive.files) {
-    if (entry.name.starts_with(kPicturePrefix) &&
-        !isSafePictureEntry(entry.name)) {
-      throw std::invalid_argument("Unsafe picture name in the backup: " + entry.name);
-    }
+  const std::filesystem::path temporary = temporaryBeside(target);
+  try {
+    writeZipFile(temporary, entries, static_cast<std::time_t>(now.seconds()));
+    syncFile(temporary);
+    std::filesystem::rename(temporary, target);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw;
   }
-
-  const std::filesystem::path aside = paths.replacedDir(now);
-  std::filesystem::path journal = paths.databaseFile();
-  journal += "-journal";
-  const std::filesystem::path current[] = {paths.databaseFile(), journal, paths.pictures()};
-  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moves;
-  for (const auto& item : current) {
-    if (!std::filesystem::exists(std::filesystem::symlink_status(item))) continue;
-    const std::filesystem::path target = aside / item.filename();
-    // Never over data set aside before (two imports within one second).
-    if (std::filesystem::exists(std::filesystem::symlink_status(target))) {
-      throw std::runtime_error("Cannot set the old data aside: " + target.string() +
-                               " exists already");
-    }
-    moves.emplace_back(item, target);
-  }
-  std::filesystem::create_directories(aside);
-  for (const auto& [from, to] : moves) std::filesystem::rename(from, to);
-  syncDirectory(aside);
-  syncDirectory(aside.parent_path());
-  syncDirectory(paths.root);
-
-  std::filesystem::create_directories(paths.pictures());
-  for (const auto& entry : archive.files) {
-    if (entry.name == kDatabaseEntry) {
-      replaceFile(paths.databaseFile(), entry.bytes, temporaryBeside(paths.databaseFile()), false);
-    } else if (entry.name.starts_with(kPicturePrefix)) {
-      const std::filesystem::path target =
-          paths.pictures() / std::string(pictureFileName(entry.name));
-      replaceFile(target, entry.bytes, temporaryBeside(target), false);
-    }
-  }
-  syncDirectory(paths.pictures());
-  syncDirectory(paths.root);
+  syncDirectory(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path());
 }
 
 // GCC 12 destroys lambda temporaries inside a co_await expression twice, so every awaited
@@ -99,15 +88,19 @@ void installFiles(const BackupArchive& archive, const AppPaths& paths, domain::D
 Task<void> exportTo(std::shared_ptr<AppDatabase> database, AppPaths paths,
                     std::filesystem::path target, BackupService::Clock clock) {
   const std::filesystem::path file = paths.databaseFile();
-  // Inside a transaction nothing writes to the file, so its bytes are one consistent state.
-  Task<std::string> copying = database->worker().transaction([file](Connection& connection) {
-    auto statement = connection.query("SELECT count(*) FROM sqlite_master");
-    statement.step();
-    return readWholeFile(file);
-  });
-  auto copy = std::make_shared<const std::string>(co_await copying);
-  std::function<void()> write = [copy, paths, target, clock] {
-    writeBackupFile(*copy, paths, target, clock());
+  // A snapshot beside the database, under a name the next opening removes should the
+  // program die before this export does: inside a transaction nothing writes to the file, so
+  // the copy, made in chunks, is one consistent state.
+  auto snapshot = std::make_shared<RemovedAtEnd>(temporaryBeside(file));
+  Task<void> copying =
+      database->worker().transaction([file, copy = snapshot->path()](Connection& connection) {
+        auto statement = connection.query("SELECT count(*) FROM sqlite_master");
+        statement.step();
+        copyFileInChunks(file, copy);
+      });
+  co_await copying;
+  std::function<void()> write = [snapshot, paths, target, clock] {
+    writeBackupFile(snapshot->path(), paths, target, clock());
   };
   Task<void> written = runInBackground(std::move(write));
   co_await written;
@@ -117,8 +110,8 @@ Task<void> exportTo(std::shared_ptr<AppDatabase> database, AppPaths paths,
 
 domain::DateTime BackupService::systemNow() { return domain::DateTime{g_get_real_time()}; }
 
-BackupService::BackupService(Clock clock, std::uint64_t unpackLimit)
-    : clock_(std::move(clock)), unpackLimit_(unpackLimit) {}
+BackupService::BackupService(Clock clock, std::uint64_t unpackLimit, InstallFault installFault)
+    : clock_(std::move(clock)), unpackLimit_(unpackLimit), installFault_(std::move(installFault)) {}
 
 Task<void> BackupService::exportBackup(std::shared_ptr<AppDatabase> database, AppPaths paths,
                                        std::filesystem::path targetFile) const {
@@ -131,10 +124,14 @@ Task<BackupContents> BackupService::read(std::filesystem::path file) const {
       [file = std::move(file), limit = unpackLimit_] { return readBackupFile(file, limit); });
 }
 
-Task<void> BackupService::install(BackupContents contents, AppPaths paths) const {
+Task<void> BackupService::install(BackupContents contents, AppPaths paths,
+                                  InstallProgress progress) const {
   if (!contents.archive) throw std::invalid_argument("contents");
-  return runInBackground<void>([archive = contents.archive, paths = std::move(paths),
-                                clock = clock_] { installFiles(*archive, paths, clock()); });
+  return runInBackground<void>([contents = std::move(contents), paths = std::move(paths),
+                                clock = clock_, fault = installFault_,
+                                progress = std::move(progress)] {
+    installBackupFiles(contents, paths, clock(), progress, fault);
+  });
 }
 
 }  // namespace vidaroradi::data

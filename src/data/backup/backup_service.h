@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/async/task.h"
+#include "data/backup/backup_install.h"
 #include "data/backup/backup_manifest.h"
 #include "data/backup/backup_reader.h"
 #include "data/database/database.h"
@@ -33,10 +34,14 @@ class BackupService {
   using Clock = std::function<domain::DateTime()>;
   static domain::DateTime systemNow();
 
-  // read() refuses archives whose files unpack to more than this together.
-  static constexpr std::uint64_t defaultUnpackLimit = std::uint64_t{2} << 30;
+  // read() refuses archives whose files unpack to more than this together (besides the
+  // limits of each entry, backup_limits.h).
+  static constexpr std::uint64_t defaultUnpackLimit = UINT64_MAX;
 
-  explicit BackupService(Clock clock = systemNow, std::uint64_t unpackLimit = defaultUnpackLimit);
+  // `installFault` is called between the steps of install (backup_install.h): tests make it
+  // throw there.
+  explicit BackupService(Clock clock = systemNow, std::uint64_t unpackLimit = defaultUnpackLimit,
+                         InstallFault installFault = {});
 
   // Writes a backup of the open database (read inside a transaction, so no write is under
   // way) and of the pictures to the target file. The archive is built in memory, written
@@ -48,20 +53,26 @@ class BackupService {
 
   // Opens and checks a backup file. Fails with InvalidBackupException for anything it
   // cannot use: "invalid" for a damaged or foreign file, a manifest that is missing or
-  // wrong, a picture entry whose name would not land inside the picture directory, or
-  // files that unpack to more than the limit; "newerVersion" for a format above 1 or a
-  // schema version above the program's. Touches nothing but the file it reads.
+  // wrong, a picture entry whose name would not land inside the picture directory, entries
+  // beyond the limits, or a database entry that is empty, foreign or broken (checked from a
+  // temporary copy as every opening checks a file); "newerVersion" for a format above 1 or
+  // a schema version above the program's. Touches nothing but the file it reads and that
+  // copy.
   Task<BackupContents> read(std::filesystem::path file) const;
 
-  // Moves the database file, its journal and the picture directory (those that exist) into
-  // paths.replacedDir(now), then writes the backup's database and pictures in their place,
-  // flushed to disk. Only while the database is closed: as the action of
-  // DatabaseSession::replaceData. Every failure is passed on; what was moved aside stays.
-  Task<void> install(BackupContents contents, AppPaths paths) const;
+  // Puts the backup's database and pictures in place of the current ones, which move into
+  // paths.replacedDir(now): the new files are unpacked beside the old ones and flushed
+  // first, then swapped (backup_install.h). On any failure the old files are back in place
+  // and the failure is passed on. Only while the database is closed: as the action of
+  // DatabaseSession::replaceData.
+  // `progress` is called on the installing thread after each entry.
+  Task<void> install(BackupContents contents, AppPaths paths,
+                     InstallProgress progress = {}) const;
 
  private:
   Clock clock_;
   std::uint64_t unpackLimit_;
+  InstallFault installFault_;
 };
 
 }  // namespace vidaroradi::data

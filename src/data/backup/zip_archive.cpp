@@ -4,7 +4,9 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <system_error>
 
 namespace vidaroradi::data {
 
@@ -100,61 +102,110 @@ std::string writeZip(const std::vector<ZipEntryToWrite>& entries, std::time_t mo
   return sourceBytes(memory.get());
 }
 
-std::vector<ZipEntry> readZip(std::string_view bytes, std::uint64_t limit) {
-  ZipError error;
-  Source source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, error.get()));
-  if (!source) throw ZipFormatError("Cannot read the archive: " + error.text());
-  Archive archive(zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, error.get()));
-  if (!archive) throw ZipFormatError("Not a valid archive: " + error.text());
-  source.release();  // owned by the archive now
+void writeZipFile(const std::filesystem::path& target,
+                  const std::vector<ZipFileEntryToWrite>& entries, std::time_t modified) {
+  int code = 0;
+  Archive archive(zip_open(target.c_str(), ZIP_CREATE | ZIP_EXCL, &code));
+  if (!archive) {
+    ZipError error;
+    zip_error_set(error.get(), code, errno);
+    throw std::runtime_error("Cannot create the archive " + target.string() + ": " + error.text());
+  }
+  constexpr zip_uint32_t regularFile0644 = (S_IFREG | 0644) << 16;
+  for (const auto& entry : entries) {
+    zip_source_t* data =
+        entry.file.empty()
+            ? zip_source_buffer(archive.get(), entry.bytes.data(), entry.bytes.size(), 0)
+            : zip_source_file(archive.get(), entry.file.c_str(), 0, -1);
+    if (!data) failWriting(archive.get(), entry.name);
+    const zip_int64_t index =
+        zip_file_add(archive.get(), entry.name.c_str(), data, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(data);
+      failWriting(archive.get(), entry.name);
+    }
+    const auto at = static_cast<zip_uint64_t>(index);
+    if (zip_set_file_compression(archive.get(), at,
+                                 entry.compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                 entry.compressed ? kDeflateLevel : 0) != 0 ||
+        zip_file_set_external_attributes(archive.get(), at, 0, ZIP_OPSYS_UNIX, regularFile0644) !=
+            0 ||
+        zip_file_set_mtime(archive.get(), at, modified, 0) != 0) {
+      failWriting(archive.get(), entry.name);
+    }
+  }
+  if (zip_close(archive.get()) != 0) {
+    zip_error_t* error = zip_get_error(archive.get());
+    const int system = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
+    const std::string text = zip_error_strerror(error);
+    // zip_close leaves the archive open on failure, and discarding it writes nothing.
+    archive.reset();
+    std::error_code ignored;
+    std::filesystem::remove(target, ignored);
+    if (system != 0) {
+      throw std::system_error(system, std::generic_category(), "Cannot write the archive");
+    }
+    throw std::runtime_error("Cannot write the archive: " + text);
+  }
+  archive.release();  // zip_close freed it
+}
 
-  const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-  std::vector<ZipEntry> entries;
-  std::vector<zip_stat_t> stats(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
-  // The declared sizes first, so a bomb is refused before anything is unpacked.
-  std::uint64_t declared = 0;
+ZipReader::ZipReader(const std::filesystem::path& file) {
+  int code = 0;
+  archive_ = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  if (!archive_) {
+    ZipError error;
+    zip_error_set(error.get(), code, errno);
+    throw ZipFormatError("Not a valid archive: " + error.text());
+  }
+  const zip_int64_t count = zip_get_num_entries(archive_, 0);
+  entries_.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
   for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t& stat = stats[static_cast<std::size_t>(i)];
+    zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
         !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE)) {
+      zip_discard(archive_);
       throw ZipFormatError("Damaged archive entry");
     }
-    declared += stat.size;
-    if (stat.size > limit || declared > limit) throw ZipFormatError("Archive too large");
-  }
-
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const zip_stat_t& stat = stats[static_cast<std::size_t>(i)];
-    ZipEntry entry;
-    entry.name = stat.name;
+    ZipEntryInfo entry{.name = stat.name,
+                       .index = static_cast<std::uint64_t>(i),
+                       .size = stat.size,
+                       .isDirectory = false};
     entry.isDirectory = entry.name.ends_with('/');
-    if (!entry.isDirectory) {
-      std::unique_ptr<zip_file_t, FileClose> file(
-          zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
-      if (!file)
-        throw ZipFormatError("Cannot open " + entry.name + ": " + zip_strerror(archive.get()));
-      // Read up to one byte past the declared size: more than declared is damage, and the
-      // memory used never exceeds what the limit allowed.
-      entry.bytes.resize(static_cast<std::size_t>(stat.size) + 1);
-      std::size_t filled = 0;
-      for (;;) {
-        const zip_int64_t read =
-            zip_fread(file.get(), entry.bytes.data() + filled, entry.bytes.size() - filled);
-        if (read < 0) {
-          throw ZipFormatError("Damaged entry " + entry.name + ": " +
-                               zip_file_strerror(file.get()));
-        }
-        if (read == 0) break;
-        filled += static_cast<std::size_t>(read);
-        if (filled == entry.bytes.size()) throw ZipFormatError("Entry larger than declared");
-      }
-      if (filled != stat.size) throw ZipFormatError("Entry shorter than declared");
-      entry.bytes.resize(filled);
-    }
-    entries.push_back(std::move(entry));
+    entries_.push_back(std::move(entry));
   }
-  return entries;
+}
+
+ZipReader::~ZipReader() { zip_discard(archive_); }
+
+void ZipReader::unpack(const ZipEntryInfo& entry,
+                       const std::function<void(std::string_view chunk)>& sink) const {
+  std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(archive_, entry.index, 0));
+  if (!file) throw ZipFormatError("Cannot open " + entry.name + ": " + zip_strerror(archive_));
+  // A chunk one byte longer than what may still come: more than declared is damage, and
+  // nothing past the declared size is handed on.
+  std::string chunk(std::size_t{1} << 16, '\0');
+  std::uint64_t filled = 0;
+  for (;;) {
+    const std::uint64_t room = std::min<std::uint64_t>(chunk.size(), entry.size - filled + 1);
+    const zip_int64_t read = zip_fread(file.get(), chunk.data(), room);
+    if (read < 0) {
+      throw ZipFormatError("Damaged entry " + entry.name + ": " + zip_file_strerror(file.get()));
+    }
+    if (read == 0) break;
+    filled += static_cast<std::uint64_t>(read);
+    if (filled > entry.size) throw ZipFormatError("Entry larger than declared");
+    sink(std::string_view(chunk.data(), static_cast<std::size_t>(read)));
+  }
+  if (filled != entry.size) throw ZipFormatError("Entry shorter than declared");
+}
+
+std::string ZipReader::unpackToString(const ZipEntryInfo& entry) const {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(entry.size));
+  unpack(entry, [&bytes](std::string_view chunk) { bytes.append(chunk); });
+  return bytes;
 }
 
 }  // namespace vidaroradi::data

@@ -12,6 +12,7 @@
 
 #include "data/async/main_loop.h"
 #include "data/database/database.h"
+#include "data/database/schema.h"
 
 namespace vidaroradi::data {
 
@@ -20,24 +21,20 @@ namespace {
 constexpr std::array<char, 16> kSqliteHeader{'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                              'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
+constexpr std::uintmax_t kCipherPageSize = 1024;
+
 // The cipher settings every encrypted file of ours is written and read with (the 3.x
 // defaults), stated so that a later engine with other defaults still reads our files:
 // compatibility 3 selects them all on 4.x and is ignored by 3.x.
 void pinCipherSettings(Connection& connection, std::string_view schema) {
   std::string prefix = schema.empty() ? "" : "\"" + std::string(schema) + "\".";
   connection.exec("PRAGMA " + prefix + "cipher_compatibility = 3");
-  connection.exec("PRAGMA " + prefix + "cipher_page_size = 1024");
+  connection.exec("PRAGMA " + prefix + "cipher_page_size = " + std::to_string(kCipherPageSize));
   connection.exec("PRAGMA " + prefix + "kdf_iter = 64000");
   connection.exec("PRAGMA " + prefix + "cipher_use_hmac = ON");
 }
 
 bool hasKey(const std::optional<std::string>& key) { return key && !key->empty(); }
-
-int userVersion(Connection& connection) {
-  auto statement = connection.prepare("PRAGMA user_version");
-  statement.step();
-  return static_cast<int>(statement.getInt64(0));
-}
 
 void syncDescriptor(const std::filesystem::path& path, int flags) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -84,6 +81,45 @@ bool isEncryptedDatabaseFile(const std::filesystem::path& file) {
 
 Task<bool> isEncryptedDatabase(std::filesystem::path file) {
   return runInBackground<bool>([file] { return isEncryptedDatabaseFile(file); });
+}
+
+void checkDatabaseFileKind(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(file, error);
+  if (status.type() == std::filesystem::file_type::not_found) return;
+  if (error) throw std::filesystem::filesystem_error("Cannot read the database file", file, error);
+  if (status.type() == std::filesystem::file_type::symlink) {
+    throw NotARegularFileError("The database file is a link");
+  }
+  if (status.type() != std::filesystem::file_type::regular) {
+    throw NotARegularFileError("The database file is no regular file");
+  }
+  const auto size = std::filesystem::file_size(file, error);
+  if (error) throw std::filesystem::filesystem_error("Cannot read the database file", file, error);
+  if (size > 0 && size < kSqliteHeader.size()) {
+    throw UntrustedDatabaseError("The database file is damaged (" + std::to_string(size) +
+                                 " bytes)");
+  }
+}
+
+void checkBackupDatabase(const std::filesystem::path& file, bool encrypted) {
+  const auto size = std::filesystem::file_size(file);
+  if (encrypted) {
+    // Every encrypted file of ours is written with the pinned page size.
+    if (size == 0 || size % kCipherPageSize != 0 || !isEncryptedDatabaseFile(file)) {
+      throw UntrustedDatabaseError("The backup's database is no encrypted database");
+    }
+    return;
+  }
+  if (isEncryptedDatabaseFile(file)) {
+    throw UntrustedDatabaseError("The backup's database is no plain database");
+  }
+  Connection connection = Connection::open(file.string(), SQLITE_OPEN_READONLY);
+  int enabled = 0;
+  sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &enabled);
+  verifyDatabaseContents(connection);
+  // A new file has no data: it would replace everything with nothing.
+  if (userVersion(connection) < 1) throw UntrustedDatabaseError("The backup's database is empty");
 }
 
 bool isNotADatabaseError(std::exception_ptr error) {
@@ -134,8 +170,6 @@ Connection openKeyedConnection(const std::string& file, const std::optional<std:
     pinCipherSettings(connection, {});
   }
   connection.exec("SELECT count(*) FROM sqlite_master");
-  // Catches a page whose cell sizes do not fit before the engine reads past it.
-  connection.exec("PRAGMA cell_size_check = ON");
   // Before anything is written: a file that fails is left exactly as it came.
   verifyDatabaseContents(connection);
   connection.exec("PRAGMA journal_mode = DELETE");
@@ -150,6 +184,8 @@ Connection openKeyedConnection(const std::string& file, const std::optional<std:
 }
 
 void verifyDatabaseContents(Connection& connection) {
+  // Catches a page whose cell sizes do not fit before the engine reads past it.
+  connection.exec("PRAGMA cell_size_check = ON");
   static const std::set<std::string, std::less<>> kOwnTables{
       "school_classes", "students",    "subjects", "tracks",         "exams", "grade_entries",
       "term_grades",    "distribution_presets", "checkpoints", "sqlite_sequence"};
@@ -173,6 +209,8 @@ void verifyDatabaseContents(Connection& connection) {
     }
     if (!own) throw UntrustedDatabaseError("The database contains unexpected objects");
   }
+
+  verifySchemaLayout(connection);
 
   auto check = connection.prepare("PRAGMA quick_check");
   std::string detail;

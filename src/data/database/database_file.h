@@ -31,6 +31,30 @@ class UntrustedDatabaseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file written by a newer program (its user_version is above ours).
+class NewerDatabaseError : public UntrustedDatabaseError {
+ public:
+  using UntrustedDatabaseError::UntrustedDatabaseError;
+};
+
+// The database path names something else than a regular file: a link (also one that points
+// nowhere), a directory or a device. The program never writes through it.
+class NotARegularFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Before the file is opened: throws NotARegularFileError for a link or anything but a regular
+// file, and UntrustedDatabaseError for a file of 1 to 15 bytes (too short for any database,
+// plain or encrypted: damaged, not locked). A missing or empty file passes.
+void checkDatabaseFileKind(const std::filesystem::path& file);
+
+// Whether the bytes of a backup's database entry can be used, before anything is moved: a
+// plain one (`encrypted` false) is opened read-only and must pass verifyDatabaseContents and
+// hold data (a version of at least 1); an encrypted one must be a plausible encrypted file
+// (a whole number of pages, not a plain database). Throws UntrustedDatabaseError otherwise.
+void checkBackupDatabase(const std::filesystem::path& file, bool encrypted);
+
 // The text as an SQL string literal: in single quotes, each single quote doubled.
 std::string quoteKey(std::string_view text);
 
@@ -62,9 +86,11 @@ Task<std::shared_ptr<AppDatabase>> openDatabaseFile(std::filesystem::path file,
 // EXTRA. An empty key means a plain file: the engine encrypts nothing with it.
 Connection openKeyedConnection(const std::string& file, const std::optional<std::string>& key);
 
-// Throws UntrustedDatabaseError unless sqlite_master holds only our own tables (the nine and
-// sqlite_sequence) and the automatic indexes of their keys, and PRAGMA quick_check answers
-// "ok". Reads only; an empty database passes.
+// The checks of every opening, before anything reads or writes the data: throws
+// UntrustedDatabaseError unless sqlite_master holds only our own tables (the nine and
+// sqlite_sequence) and the automatic indexes of their keys, the layout fits the version
+// (verifySchemaLayout; NewerDatabaseError above ours), and PRAGMA quick_check answers "ok".
+// Reads only; an empty database passes.
 void verifyDatabaseContents(Connection& connection);
 
 // Writes a copy of the connection's main database to `target` (which must not exist),

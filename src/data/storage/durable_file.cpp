@@ -71,6 +71,57 @@ void writeNewFile(const std::filesystem::path& file, std::string_view bytes) {
   }
 }
 
+NewFileWriter::NewFileWriter(std::filesystem::path file, unsigned mode)
+    : file_(std::move(file)) {
+  fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd_ < 0) fail("Cannot create", file_);
+}
+
+NewFileWriter::~NewFileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!finished_) {
+    std::error_code ignored;
+    std::filesystem::remove(file_, ignored);
+  }
+}
+
+void NewFileWriter::append(std::string_view bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = ::write(fd_, bytes.data() + written, bytes.size() - written);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      fail("Cannot write", file_);
+    }
+    written += static_cast<std::size_t>(count);
+  }
+}
+
+void NewFileWriter::finish(bool flush) {
+  if (flush && ::fsync(fd_) != 0) fail("Cannot flush", file_);
+  // A delayed write error can show up only at the close.
+  const int rc = ::close(std::exchange(fd_, -1));
+  if (rc != 0) fail("Cannot write", file_);
+  finished_ = true;
+}
+
+void copyFileInChunks(const std::filesystem::path& from, const std::filesystem::path& to) {
+  Descriptor fd(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) fail("Cannot open", from);
+  NewFileWriter writer(to, 0600);
+  std::string buffer(std::size_t{1} << 16, '\0');
+  for (;;) {
+    const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      fail("Cannot read", from);
+    }
+    if (count == 0) break;
+    writer.append(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+  }
+  writer.finish(false);
+}
+
 std::filesystem::path temporaryBeside(const std::filesystem::path& file) {
   static std::atomic<unsigned long> counter{0};
   std::filesystem::path temporary = file;

@@ -19,6 +19,29 @@ std::string readWholeFile(const std::filesystem::path& file,
 // failure the half-written file is removed and the error thrown (std::system_error).
 void writeNewFile(const std::filesystem::path& file, std::string_view bytes);
 
+// A new file written chunk by chunk, for contents too large to hold in memory. It never
+// follows a link at its name and never replaces a file (O_EXCL). finish() closes it,
+// flushing it to disk first when asked; a writer destroyed before finish() removes the file.
+class NewFileWriter {
+ public:
+  // Throws std::system_error.
+  explicit NewFileWriter(std::filesystem::path file, unsigned mode = 0644);
+  ~NewFileWriter();
+  NewFileWriter(const NewFileWriter&) = delete;
+  NewFileWriter& operator=(const NewFileWriter&) = delete;
+
+  void append(std::string_view bytes);
+  void finish(bool flush = true);
+
+ private:
+  std::filesystem::path file_;
+  int fd_ = -1;
+  bool finished_ = false;
+};
+
+// Copies `from` into the new file `to` (NewFileWriter) in chunks, without flushing it.
+void copyFileInChunks(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // A temporary name beside the file, unique within this process and unlikely to clash with
 // another: "<name>.<process id>-<counter>.tmp".
 std::filesystem::path temporaryBeside(const std::filesystem::path& file);

@@ -1,6 +1,7 @@
 #include "features/settings/backup_section.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "app/views/run_guarded.h"
 #include "app/views/toaster.h"
 #include "app/views/view_lifetime.h"
+#include "data/async/main_loop.h"
 #include "data/backup/backup_service.h"
 #include "data/checkpoints/checkpoint_service.h"
 #include "l10n/formatting.h"
@@ -38,9 +40,23 @@ Task<void> exportInto(std::shared_ptr<data::AppDatabase> database, data::AppPath
                                 std::filesystem::path(target));
 }
 
-Task<void> installInto(data::BackupContents contents, data::AppPaths paths) {
+// The install's progress on the session, in whole percent, so that tens of thousands of
+// pictures post a hundred updates to the UI thread, not one each.
+data::InstallProgress progressOn(std::weak_ptr<data::DatabaseSession> session) {
+  auto shown = std::make_shared<std::atomic<int>>(-1);
+  return [session = std::move(session), shown](std::uint64_t done, std::uint64_t total) {
+    const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+    if (shown->exchange(percent) == percent) return;
+    postToMainLoop([session, percent] {
+      if (auto alive = session.lock()) alive->reportReplaceProgress(percent / 100.0);
+    });
+  };
+}
+
+Task<void> installInto(data::BackupContents contents, data::AppPaths paths,
+                       data::InstallProgress progress) {
   const data::BackupService service;
-  co_await service.install(std::move(contents), std::move(paths));
+  co_await service.install(std::move(contents), std::move(paths), std::move(progress));
 }
 
 // The read backup, or the toast for an unusable file (when the view is still shown).
@@ -62,17 +78,23 @@ Task<std::optional<data::BackupContents>> readBackup(std::string file,
   co_return std::nullopt;
 }
 
-Task<void> replaceWith(std::shared_ptr<data::DatabaseSession> session,
-                       data::BackupContents contents) {
+// Installs the backup; on failure the old data are open again (or the gate shows why they
+// are not), and the text of the failure is the result.
+Task<std::optional<std::string>> replaceWith(std::shared_ptr<data::DatabaseSession> session,
+                                             data::BackupContents contents) {
   try {
     std::function<Task<void>(const data::AppPaths&)> action =
-        [contents = std::move(contents)](const data::AppPaths& paths) {
-          return installInto(contents, paths);
+        [contents = std::move(contents),
+         progress = progressOn(session)](const data::AppPaths& paths) {
+          return installInto(contents, paths, progress);
         };
     co_await session->replaceData(std::move(action));
+  } catch (const std::exception& e) {
+    co_return std::string(e.what());
   } catch (...) {
-    // The session has opened whatever the installation left; the gate shows its state.
+    co_return std::string("Unknown error");
   }
+  co_return std::nullopt;
 }
 
 // The one file type of both choosers: backups.
@@ -160,8 +182,14 @@ Task<void> importBackup(Gtk::Widget& view, app::ServiceContainer& services) {
 
   auto session = services.notifier(app::services::databaseSession).session();
   if (!session) co_return;
+  // The toaster outlives the pages that the import takes off the screen.
+  auto* toaster = app::Toaster::of(view);
+  auto toasterLifetime = toaster ? std::make_shared<app::ViewLifetime>(*toaster) : nullptr;
   services.read(app::services::router)->go(app::Routes::start);
-  co_await replaceWith(session, std::move(*contents));
+  const auto failure = co_await replaceWith(session, std::move(*contents));
+  if (failure && toasterLifetime && toasterLifetime->alive()) {
+    toaster->show(texts.installFailed(*failure), true);
+  }
 }
 
 }  // namespace vidaroradi::features

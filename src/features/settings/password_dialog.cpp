@@ -7,6 +7,7 @@
 #include "app/views/dialogs.h"
 #include "app/views/run_guarded.h"
 #include "app/views/view_lifetime.h"
+#include "data/storage/data_directory.h"
 
 namespace vidaroradi::features {
 
@@ -26,6 +27,18 @@ std::string successMessage(PasswordAction action) {
 std::optional<std::string> warningFor(PasswordAction action) {
   if (action == PasswordAction::remove) return std::nullopt;
   return appTexts().passwordWarning();
+}
+
+// The plain databases under "replaced", one path a line; empty when there are none.
+std::string plainReplacedList(app::ServiceContainer& services) {
+  const auto* paths = services.read(app::services::appPaths).value();
+  if (!paths) return {};
+  std::string list;
+  for (const auto& file : data::plainReplacedDatabases(*paths)) {
+    if (!list.empty()) list += "\n";
+    list += file.lexically_relative(paths->root).string();
+  }
+  return list;
 }
 
 Task<void> changeInto(std::shared_ptr<data::DatabaseSession> session,
@@ -108,6 +121,19 @@ Task<void> showPasswordDialog(Gtk::Widget& view, app::ServiceContainer& services
       return session && session->checkPassword(candidate);
     });
     if (problem) continue;
+    // A password must not leave plain copies of the data behind: older data set aside by an
+    // import are encrypted with it, after the teacher has seen which files they are.
+    if (action != PasswordAction::remove) {
+      const std::string plain = plainReplacedList(services);
+      if (!plain.empty()) {
+        const auto& texts = appTexts();
+        const bool agreed = co_await app::confirm(*dialog, texts.plainReplacedTitle(),
+                                                  texts.plainReplacedMessage(plain),
+                                                  texts.encryptReplaced());
+        if (!lifetime->alive()) co_return;
+        if (!agreed) continue;
+      }
+    }
     dialog->setBusy(true);
     std::function<Task<void>()> change = [session, password = dialog->newPassword()] {
       if (!session) throw std::logic_error("Database is not open");

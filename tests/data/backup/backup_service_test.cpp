@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <filesystem>
+#include <random>
 #include <map>
 #include <vector>
 
+#include "data/backup/backup_limits.h"
 #include "data/backup/zip_archive.h"
+#include "data/storage/square_jpeg.h"
 #include "data/database/database_fixture.h"
 #include "data/session.h"
 #include "data/storage/durable_file.h"
@@ -134,6 +138,14 @@ class BackupTest : public ::testing::Test {
   static std::string manifest(int format = 1, int schema = 2) {
     return R"({"app":"vidaroradi","format":)" + std::to_string(format) + R"(,"schemaVersion":)" +
            std::to_string(schema) + R"(,"createdAt":"2025-03-05T13:07:09.123Z","encrypted":false})";
+  }
+
+  // The bytes of a new database of ours (all tables, the current version): a valid database
+  // entry.
+  std::string validDatabase() {
+    const auto file = dir.path() / ("valid-" + std::to_string(++made) + ".sqlite");
+    waitFor(waitFor(openDatabaseFile(file, std::nullopt))->close());
+    return readWholeFile(file);
   }
 
   std::string readFailure(const std::filesystem::path& file) {
@@ -280,7 +292,7 @@ TEST_F(BackupTest, PictureInASubdirectoryOfTheArchiveLandsDirectlyInThePictures)
 }
 
 TEST_F(BackupTest, ReadReportsWhyAFileCannotBeUsed) {
-  const std::string database = "SQLite format 3";
+  const std::string database = validDatabase();
   const auto good = archiveOf({{"manifest.json", manifest()}, {"database.sqlite", database}});
   const std::string goodBytes = readWholeFile(good);
   const auto truncated = dir.path() / "truncated.vidaroradi";
@@ -320,7 +332,8 @@ TEST_F(BackupTest, ReadReportsWhyAFileCannotBeUsed) {
 }
 
 TEST_F(BackupTest, ValidBackupReadsItsManifestInLocalTimeIndependentForm) {
-  const auto file = archiveOf({{"manifest.json", manifest()}, {"database.sqlite", "x"}});
+  const auto file =
+      archiveOf({{"manifest.json", manifest()}, {"database.sqlite", validDatabase()}});
   const auto contents = waitFor(service.read(file));
   EXPECT_EQ(contents.manifest.createdAt.microseconds, 1'741'180'029'123'000);
   EXPECT_EQ(contents.manifest.format, 1);
@@ -338,16 +351,21 @@ TEST_F(BackupTest, PictureNamesThatLeaveThePictureDirectoryAreRefusedBeforeAnyth
     EXPECT_EQ(readFailure(file), "invalid") << name;
   }
   // Contents put together without read() are checked again by install.
-  const BackupContents handMade{.manifest = {},
-                                .archive = std::make_shared<BackupArchive>(BackupArchive{
-                                    {{"database.sqlite", "x"}, {"pictures/..", "bad"}}})};
+  const BackupContents handMade{
+      .manifest = {},
+      .archive = std::make_shared<BackupArchive>(BackupArchive{
+          dir.path() / "none.vidaroradi",
+          {ZipEntryInfo{.name = "database.sqlite"}, ZipEntryInfo{.name = "pictures/.."}}})};
   EXPECT_THROW(waitFor(service.install(handMade, target)), std::invalid_argument);
   EXPECT_EQ(filesIn(target.root), before);
 }
 
 TEST_F(BackupTest, ArchiveThatUnpacksBeyondTheLimitIsInvalid) {
-  const auto file =
-      archiveOf({{"manifest.json", manifest()}, {"database.sqlite", std::string(4 << 20, '\0')}});
+  const std::string picture(900 << 10, '\0');
+  const auto file = archiveOf({{"manifest.json", manifest()},
+                               {"database.sqlite", validDatabase()},
+                               {"pictures/1.jpg", picture},
+                               {"pictures/2.jpg", picture}});
   EXPECT_LT(std::filesystem::file_size(file), 64u << 10) << "the fixture is a small bomb";
   const BackupService limited{BackupService::systemNow, 1 << 20};
   EXPECT_EQ(readFailure(file), "accepted");
@@ -357,6 +375,36 @@ TEST_F(BackupTest, ArchiveThatUnpacksBeyondTheLimitIsInvalid) {
   } catch (const InvalidBackupException& error) {
     EXPECT_EQ(error.reason(), "invalid");
   }
+}
+
+TEST_F(BackupTest, ExportRefusesWhatTheImportWouldRefuse) {
+  // The largest picture the program makes, pure noise, fits the limit with room to spare.
+  std::mt19937 random(3);
+  std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> noise(
+      gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 600, 600), g_object_unref);
+  guchar* pixels = gdk_pixbuf_get_pixels(noise.get());
+  for (int i = 0, n = gdk_pixbuf_get_rowstride(noise.get()) * 600; i < n; ++i) {
+    pixels[i] = static_cast<guchar>(random());
+  }
+  gchar* png = nullptr;
+  gsize pngSize = 0;
+  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(noise.get(), &png, &pngSize, "png", nullptr, nullptr));
+  const std::string largest = squareJpeg(std::string_view(png, pngSize));
+  g_free(png);
+  EXPECT_LT(largest.size(), BackupLimits::pictureBytes / 2) << largest.size();
+
+  makeDataSet(source, std::nullopt, false);
+  std::filesystem::create_directories(source.pictures());
+  writeFile(source.pictures() / "largest.jpg", largest);
+  const auto fits = dir.path() / "fits.vidaroradi";
+  exportData(source, fits);
+  EXPECT_EQ(readFailure(fits), "accepted");
+
+  // A file in the picture directory larger than any picture of ours: no backup at all.
+  writeFile(source.pictures() / "huge.jpg", std::string(BackupLimits::pictureBytes + 1, 'x'));
+  const auto refused = dir.path() / "refused.vidaroradi";
+  EXPECT_THROW(exportData(source, refused), BackupTooLargeError);
+  EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
 TEST(BackupTimestampTest, UtcWithMillisecondsAndMicrosecondsWhenPresent) {

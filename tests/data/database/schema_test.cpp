@@ -161,6 +161,12 @@ TEST_F(SchemaTest, VersionOneFileGainsAvatarSeedsAsLastColumn) {
         "INSERT INTO \"students\" (\"class_id\", \"first_name\", \"last_name\") VALUES "
         "(1, 'Ada', 'L'), (1, 'Bob', 'M'), (1, 'Cy', 'N');"
         "PRAGMA user_version = 1;");
+    // The other seven tables had in version 1 the columns they have now.
+    for (const TableSchema* table : allTableSchemas()) {
+      if (table->name != "school_classes" && table->name != "students") {
+        connection.exec(table->createStatement());
+      }
+    }
   }
   auto db = open();
   auto students = waitFor(db->read([](ReadContext& c) { return c.select<Student>(); }));
@@ -179,11 +185,37 @@ TEST_F(SchemaTest, VersionOneFileGainsAvatarSeedsAsLastColumn) {
   EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 2);
 }
 
-TEST_F(SchemaTest, FileOfANewerVersionKeepsItsVersion) {
+TEST_F(SchemaTest, FileOfANewerVersionIsRefusedAndKeepsItsVersion) {
   waitFor(open()->close());
-  { Connection::open(file().string()).exec("PRAGMA user_version = 3"); }
-  waitFor(open()->close());
-  EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 3);
+  const int newer = kSchemaVersion + 1;
+  { Connection::open(file().string()).exec("PRAGMA user_version = " + std::to_string(newer)); }
+  EXPECT_THROW(waitFor(openDatabaseFile(file(), std::nullopt)), NewerDatabaseError);
+  Connection connection = Connection::open(file().string());
+  auto version = connection.prepare("PRAGMA user_version");
+  version.step();
+  EXPECT_EQ(version.getInt64(0), newer);
+}
+
+TEST_F(SchemaTest, LayoutThatDoesNotFitItsVersionIsRefused) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"a table missing", "DROP TABLE \"term_grades\""},
+      // Version 2 students without their avatar seed (the engine cannot drop a column).
+      {"a column missing",
+       "ALTER TABLE \"students\" RENAME TO \"old\";"
+       "CREATE TABLE \"students\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+       "\"class_id\" INTEGER NOT NULL, \"first_name\" TEXT NOT NULL, \"last_name\" TEXT NOT "
+       "NULL, \"picture\" TEXT NULL, \"active\" INTEGER NOT NULL DEFAULT 1, "
+       "\"deactivated_at\" INTEGER NULL); DROP TABLE \"old\";"},
+      {"a column more", "ALTER TABLE \"exams\" ADD COLUMN \"extra\" TEXT"},
+      {"tables without a version", "PRAGMA user_version = 0"},
+  };
+  for (const auto& [name, change] : cases) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(file());
+    waitFor(open()->close());
+    Connection::open(file().string()).exec(change);
+    EXPECT_THROW(waitFor(openDatabaseFile(file(), std::nullopt)), UntrustedDatabaseError);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "data/async/main_loop.h"
 #include "data/backup/backup_service.h"
 #include "data/database/database_file.h"
+#include "data/database/sqlite.h"
 #include "data/session.h"
 #include "data/storage/picture_store.h"
 #include "reliability/checks/hostile_database.h"
@@ -306,28 +307,95 @@ Report zipBombCheck(std::uint64_t limit, int entries) {
   return report;
 }
 
-Report hostileBackupCheck() {
-  Report report("hostile database in a backup");
-  int accepted = 0, cases = 0;
+std::vector<std::pair<std::string, std::string>> craftedBackups() {
+  const auto manifest = [](bool encrypted) {
+    return "{\"app\":\"vidaroradi\",\"format\":1,\"schemaVersion\":2,"
+           "\"createdAt\":\"2025-03-05T13:07:09.123Z\",\"encrypted\":" +
+           std::string(encrypted ? "true" : "false") + "}";
+  };
+  const auto backup = [&](bool encrypted, const std::string& database) {
+    return makeZip({{"manifest.json", manifest(encrypted)}, {"database.sqlite", database}});
+  };
+  std::mt19937 random(14);
+  const auto noise = [&](std::size_t size) {
+    std::string bytes(size, '\0');
+    for (auto& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
+  };
+  const std::string plain = sampleDatabaseBytes();
+  const std::string encrypted = sampleDatabaseBytes(std::string("geheim"));
+
+  std::vector<std::pair<std::string, std::string>> cases;
   for (HostileKind kind : allHostileKinds()) {
+    ScratchDir dir;
+    createHostileDatabase(dir.path() / "hostile.sqlite", kind);
+    cases.emplace_back(hostileKindName(kind), backup(false, readBytes(dir.path() / "hostile.sqlite")));
+  }
+  {
+    // A database of ours without data: it would replace everything with nothing.
+    ScratchDir dir;
+    Connection::open((dir.path() / "new.sqlite").string())
+        .exec("CREATE TABLE \"t\" (\"x\"); DROP TABLE \"t\";");
+    cases.emplace_back("database without tables", backup(false, readBytes(dir.path() / "new.sqlite")));
+  }
+  cases.emplace_back("empty database entry", backup(false, ""));
+  cases.emplace_back("empty database entry marked encrypted", backup(true, ""));
+  cases.emplace_back("random bytes marked plain", backup(false, noise(5000)));
+  cases.emplace_back("random pages marked plain", backup(false, noise(4096)));
+  cases.emplace_back("random bytes marked encrypted, no whole page", backup(true, noise(1500)));
+  cases.emplace_back("plain database marked encrypted", backup(true, plain));
+  cases.emplace_back("encrypted database marked plain", backup(false, encrypted));
+  cases.emplace_back("plain database cut in half", backup(false, plain.substr(0, plain.size() / 2)));
+  cases.emplace_back("plain header only", backup(false, plain.substr(0, 100)));
+  {
+    // libzip writes no name twice: the second one is renamed in the bytes.
+    std::string twice = makeZip(
+        {{"manifest.json", manifest(false)}, {"database.sqlite", plain}, {"database.sqlitX", ""}});
+    patchAll(twice, "database.sqlitX", "database.sqlite");
+    cases.emplace_back("two database entries", twice);
+  }
+  return cases;
+}
+
+Report hostileBackupCheck() {
+  Report report("hostile backups");
+  int accepted = 0, changed = 0, cases = 0;
+  for (const auto& [name, bytes] : craftedBackups()) {
     ++cases;
     ScratchDir sandbox;
     const AppPaths paths{sandbox.path() / "data"};
-    createHostileDatabase(sandbox.path() / "hostile.sqlite", kind);
-    writeBytes(sandbox.path() / "backup.vidaroradi",
-               makeZip({{"manifest.json", kManifest},
-                        {"database.sqlite", readBytes(sandbox.path() / "hostile.sqlite")}}));
+    std::filesystem::create_directories(paths.pictures());
+    createSampleDatabase(paths.databaseFile(), std::nullopt, "Kanarienvogel");
+    writeBytes(paths.pictures() / "a.jpg", "\xff\xd8\xff a picture");
+    const std::string rowsBefore = dumpRows(paths.databaseFile(), std::nullopt);
+
+    writeBytes(sandbox.path() / "backup.vidaroradi", bytes);
     const std::string outcome = importBackup(sandbox.path() / "backup.vidaroradi", paths);
     std::string shown = outcome;
     std::replace(shown.begin(), shown.end(), '\n', ' ');
-    report.figure(hostileKindName(kind), shown);
+    report.figure(name, shown);
     if (outcome == "imported") {
       ++accepted;
-      report.fail(hostileKindName(kind) + ": accepted");
+      report.fail(name + ": accepted");
+    }
+    std::string rowsAfter;
+    try {
+      rowsAfter = dumpRows(paths.databaseFile(), std::nullopt);
+    } catch (const std::exception& e) {
+      rowsAfter = e.what();
+    }
+    const bool same = rowsAfter == rowsBefore &&
+                      readBytes(paths.pictures() / "a.jpg") == "\xff\xd8\xff a picture" &&
+                      !std::filesystem::exists(paths.root / "import.partial") &&
+                      !std::filesystem::exists(paths.root / "import.ready");
+    if (!same) {
+      ++changed;
+      report.fail(name + ": the data changed");
     }
   }
   report.figure("cases", std::to_string(cases));
   report.figure("accepted", std::to_string(accepted));
+  report.figure("data changed", std::to_string(changed));
   return report;
 }
 

@@ -26,8 +26,9 @@ Report craftedNamesCheck();
 // memory below the limit.
 Report zipBombCheck(std::uint64_t limit, int entries);
 
-// Hostile databases (hostile_database.h) inside otherwise valid backups, imported through
-// the session: accepted must be 0.
+// Crafted backups (hostile databases of hostile_database.h, empty, random or mislabelled
+// database entries), each imported through the session over existing data: accepted must
+// be 0, and the data (rows, pictures) unchanged for each.
 Report hostileBackupCheck();
 
 // Fills an empty data directory with a plain database and student pictures.

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "data/async/main_loop.h"
 #include "data/database/database.h"
 #include "data/database/database_file.h"
+#include "data/backup/backup_service.h"
 #include "data/session.h"
 
 namespace vidaroradi::reliability {
@@ -66,6 +68,15 @@ Child spawn(F work) {
   }
   ::close(fds[1]);
   return {pid, fds[0]};
+}
+
+// Occurrences of the text in every regular file below the directory.
+std::size_t hitsBelow(const std::filesystem::path& directory, const std::string& text) {
+  std::size_t hits = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    if (entry.is_regular_file() && !entry.is_symlink()) hits += countOccurrences(entry.path(), text);
+  }
+  return hits;
 }
 
 void killAndReap(Child& child) {
@@ -179,7 +190,6 @@ Report killPasswordCheck(PasswordChange change, int runs, unsigned seed) {
   createSampleDatabase(file, oldKey, kCanary);
   const std::string original = readBytes(file);
   const std::string expectedRows = dumpRows(file, oldKey);
-  const bool alwaysEncrypted = oldKey && newKey;
 
   // The child's work from the moment the data are open.
   auto childWork = [&](int toParent) {
@@ -218,6 +228,7 @@ Report killPasswordCheck(PasswordChange change, int runs, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> delay(0.0, changeMs * 1.2);
   int endedOld = 0, endedNew = 0, endedNeither = 0, differences = 0, finished = 0;
+  int endedEncrypted = 0;
   std::size_t canaryHits = 0;
   for (int run = 0; run < runs; ++run) {
     removeLeftovers(file);
@@ -235,11 +246,6 @@ Report killPasswordCheck(PasswordChange change, int runs, unsigned seed) {
     if (readByte(child.fromChild, std::chrono::milliseconds(0), byte) && byte == 'D') ++finished;
     ::close(child.fromChild);
 
-    if (alwaysEncrypted) {
-      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        if (entry.is_regular_file()) canaryHits += countOccurrences(entry.path(), kCanary);
-      }
-    }
     const bool withOld = opensWith(file, oldKey);
     const bool withNew = opensWith(file, newKey);
     if (withOld == withNew) {
@@ -249,6 +255,16 @@ Report killPasswordCheck(PasswordChange change, int runs, unsigned seed) {
       continue;
     }
     (withOld ? endedOld : endedNew)++;
+    // Data that ended encrypted: once the next start has opened them, no file anywhere in
+    // the data directory may show a name in clear (a plain copy of an interrupted change).
+    if (const auto& key = withOld ? oldKey : newKey; key) {
+      ++endedEncrypted;
+      DatabaseSession session(paths);
+      waitFor(session.build());
+      if (!waitFor(session.unlock(*key))) report.fail("run " + std::to_string(run) + ": no unlock");
+      waitFor(session.close());
+      canaryHits += hitsBelow(dir.path(), kCanary);
+    }
     if (dumpRows(file, withOld ? oldKey : newKey) != expectedRows) {
       ++differences;
       report.fail("run " + std::to_string(run) + ": rows differ after the kill");
@@ -263,7 +279,153 @@ Report killPasswordCheck(PasswordChange change, int runs, unsigned seed) {
   report.figure("of which the child had reported done", std::to_string(finished));
   report.figure("opened with neither or both", std::to_string(endedNeither));
   report.figure("runs with different rows", std::to_string(differences));
-  if (alwaysEncrypted) report.figure("canary hits in the directory", std::to_string(canaryHits));
+  report.figure("ended encrypted", std::to_string(endedEncrypted));
+  report.figure("canary hits in the directory after opening them", std::to_string(canaryHits));
+  return report;
+}
+
+namespace {
+
+std::map<std::string, std::string> filesIn(const std::filesystem::path& directory) {
+  std::map<std::string, std::string> files;
+  if (!std::filesystem::is_directory(directory)) return files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    files[entry.path().filename().string()] = readBytes(entry.path());
+  }
+  return files;
+}
+
+}  // namespace
+
+Report killImportCheck(int runs, int pictures, unsigned seed) {
+  Report report("kill -9 during a backup import");
+  ScratchDir dir;
+  const AppPaths paths{dir.path() / "data"};
+  const auto backup = dir.path() / "backup.vidaroradi";
+
+  // The backup: other data with `pictures` pictures of 40 KB each.
+  std::map<std::string, std::string> newPictures;
+  {
+    const AppPaths source{dir.path() / "source"};
+    std::filesystem::create_directories(source.pictures());
+    createSampleDatabase(source.databaseFile(), std::nullopt, "Neudaten");
+    std::mt19937 random(seed);
+    for (int i = 0; i < pictures; ++i) {
+      std::string bytes(40 * 1024, '\0');
+      for (auto& byte : bytes) byte = static_cast<char>(random());
+      const std::string name = sha256(bytes).substr(0, 16) + ".jpg";
+      writeBytes(source.pictures() / name, bytes);
+      newPictures[name] = bytes;
+    }
+    auto database = waitFor(openDatabaseFile(source.databaseFile(), std::nullopt));
+    waitFor(BackupService().exportBackup(database, source, backup));
+    waitFor(database->close());
+  }
+  ScratchDir model;
+  const auto oldFile = model.path() / "old.sqlite";
+  createSampleDatabase(oldFile, std::nullopt, "Altdaten");
+  const std::string oldDatabase = readBytes(oldFile);
+  const std::string oldRows = dumpRows(oldFile, std::nullopt);
+  const std::string newRows = dumpRows(dir.path() / "source" / "vidaroradi.sqlite", std::nullopt);
+  const std::map<std::string, std::string> oldPictures{{"old.jpg", "old picture"}};
+  const auto reset = [&] {
+    std::filesystem::remove_all(paths.root);
+    std::filesystem::create_directories(paths.pictures());
+    writeBytes(paths.databaseFile(), oldDatabase);
+    writeBytes(paths.pictures() / "old.jpg", "old picture");
+  };
+
+  // The child imports as the settings screen does: read, then install inside replaceData.
+  auto childWork = [&](int toParent) {
+    const BackupService service;
+    const auto contents = waitFor(service.read(backup));
+    DatabaseSession session(paths);
+    waitFor(session.build());
+    writeAll(toParent, "R", 1);
+    waitFor(session.replaceData(
+        [&](const AppPaths& target) { return service.install(contents, target); }));
+    writeAll(toParent, "D", 1);
+    waitFor(session.close());
+  };
+
+  double importMs = 0;
+  {
+    reset();
+    Child child = spawn(childWork);
+    char byte = 0;
+    const bool ready = readByte(child.fromChild, std::chrono::seconds(60), byte) && byte == 'R';
+    const auto start = Clock::now();
+    const bool done =
+        ready && readByte(child.fromChild, std::chrono::seconds(120), byte) && byte == 'D';
+    importMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    int status = 0;
+    ::waitpid(child.pid, &status, 0);
+    ::close(child.fromChild);
+    if (!done) {
+      report.fail("the import without a kill did not finish");
+      return report;
+    }
+  }
+
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> delay(0.0, importMs * 1.2);
+  int endedOld = 0, endedNew = 0, faults = 0, finished = 0;
+  for (int run = 0; run < runs; ++run) {
+    reset();
+    Child child = spawn(childWork);
+    char byte = 0;
+    if (!readByte(child.fromChild, std::chrono::seconds(60), byte) || byte != 'R') {
+      killAndReap(child);
+      ::close(child.fromChild);
+      report.fail("run " + std::to_string(run) + ": the child did not open the data");
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delay(random)));
+    killAndReap(child);
+    if (readByte(child.fromChild, std::chrono::milliseconds(0), byte) && byte == 'D') ++finished;
+    ::close(child.fromChild);
+
+    // The next start, as the program makes it.
+    std::string outcome;
+    {
+      DatabaseSession session(paths);
+      try {
+        waitFor(session.build());
+        if (!session.database()) outcome = "not open";
+      } catch (const std::exception& e) {
+        outcome = std::string("error: ") + e.what();
+      }
+      waitFor(session.close());
+    }
+    if (outcome.empty()) {
+      const std::string rows = dumpRows(paths.databaseFile(), std::nullopt);
+      const auto present = filesIn(paths.pictures());
+      if (rows == oldRows && present == oldPictures) {
+        ++endedOld;
+      } else if (rows == newRows && present == newPictures) {
+        ++endedNew;
+      } else {
+        outcome = rows == oldRows || rows == newRows ? "the pictures do not belong to the data"
+                                                     : "neither the old nor the new rows";
+      }
+    }
+    for (const char* name : {"import.partial", "import.ready"}) {
+      if (outcome.empty() && std::filesystem::exists(paths.root / name)) {
+        outcome = std::string(name) + " left after the opening";
+      }
+    }
+    if (!outcome.empty()) {
+      ++faults;
+      report.fail("run " + std::to_string(run) + ": " + outcome);
+    }
+  }
+  report.figure("runs", std::to_string(runs));
+  report.figure("pictures in the backup", std::to_string(pictures));
+  report.figure("duration of one import (ms)", formatDouble(importMs));
+  report.figure("opened the old data", std::to_string(endedOld));
+  report.figure("opened the new data", std::to_string(endedNew));
+  report.figure("of which the child had reported done", std::to_string(finished));
+  report.figure("empty, mixed or unopenable", std::to_string(faults));
   return report;
 }
 

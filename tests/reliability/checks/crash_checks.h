@@ -25,4 +25,11 @@ std::string passwordChangeName(PasswordChange change);
 // both passwords encrypt, no file in the directory may show a student's name in clear.
 Report killPasswordCheck(PasswordChange change, int runs, unsigned seed);
 
+// Each run: a child reads a backup (other data with `pictures` pictures) and imports it over
+// the current data as the settings screen does; the parent kills it at a random moment within
+// the import's duration and opens the data as the next start does. Faults: an error state, an
+// empty database, rows of neither data set, pictures that do not belong to the rows, or a
+// staging directory left after the opening.
+Report killImportCheck(int runs, int pictures, unsigned seed);
+
 }  // namespace vidaroradi::reliability

@@ -112,6 +112,28 @@ bool exportFailsForLackOfSpace(const std::filesystem::path& dir) {
   }
 }
 
+// The import must fail with the write error, and the old data must be open again.
+bool importFailsForLackOfSpace(const std::filesystem::path& dir) {
+  const BackupService service;
+  const auto contents = waitFor(service.read(dir / kBackupName));
+  DatabaseSession session(AppPaths{dir});
+  waitFor(session.build());
+  try {
+    waitFor(session.replaceData(
+        [&](const AppPaths& paths) { return service.install(contents, paths); }));
+    waitFor(session.close());
+    return false;
+  } catch (const std::system_error& e) {
+    if (e.code() != std::errc::file_too_large && e.code() != std::errc::no_space_on_device) {
+      throw std::runtime_error(std::string("the import failed with another error: ") + e.what());
+    }
+  }
+  const bool reopened = session.database() != nullptr;
+  waitFor(session.close());
+  if (!reopened) throw std::runtime_error("the old data were not opened again");
+  return true;
+}
+
 // What a failed export may leave: the previous backup (when there was one) and nothing else
 // under the backup's name, neither a partial file nor a temporary one beside it.
 std::string leftoverBackupFiles(const std::filesystem::path& dir, bool previousBackup) {
@@ -240,6 +262,38 @@ std::vector<DiskFullCase> standardDiskFullCases() {
         },
     });
   }
+  cases.push_back({
+      .name = "importing a backup",
+      .prepare =
+          [](const auto& dir) {
+            // The backup comes from other data with 1 MiB of pictures; the current data
+            // have a picture of their own.
+            const auto source = dir / "source";
+            std::filesystem::create_directories(source);
+            prepareBackupSource(source);
+            exportBackupTo(source);
+            std::filesystem::rename(source / kBackupName, dir / kBackupName);
+            std::filesystem::remove_all(source);
+            createSampleDatabase(dir / "vidaroradi.sqlite", std::nullopt, "Altdaten");
+            std::filesystem::create_directories(dir / "pictures");
+            writeBytes(dir / "pictures" / "old.jpg", "old picture");
+          },
+      .keptFiles = {"vidaroradi.sqlite", "pictures/old.jpg"},
+      .checkDatabase = true,
+      // Less than one picture of the backup.
+      .allowance = 200 * 1024,
+      .operation = [](const auto& dir, const auto&) { return importFailsForLackOfSpace(dir); },
+      .verify = [](const auto& dir) -> std::string {
+        for (const char* name : {"import.partial", "import.ready"}) {
+          if (std::filesystem::exists(dir / name)) return std::string(name) + " left behind";
+        }
+        if (std::distance(std::filesystem::directory_iterator(dir / "pictures"),
+                          std::filesystem::directory_iterator()) != 1) {
+          return "the picture directory changed";
+        }
+        return {};
+      },
+  });
   return cases;
 }
 

@@ -1,5 +1,6 @@
 #include "reliability/checks/file_checks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <random>
@@ -60,6 +61,19 @@ Report encryptionCanaryCheck(const ExtraFiles& extraFiles) {
   ScratchDir dir;
   const AppPaths paths{dir.path()};
   createSampleDatabase(paths.databaseFile(), std::nullopt, kCanary);
+  // Data set aside by an import (a plain database and its journal) and one that cannot even
+  // be opened: none may stay readable once a password is set.
+  const auto aside = paths.root / "replaced" / "2024-05-01T12-30-05";
+  std::filesystem::create_directories(aside);
+  createSampleDatabase(aside / "vidaroradi.sqlite", std::nullopt, kCanary);
+  const auto broken = paths.root / "replaced" / "2024-06-01T08-00-00";
+  std::filesystem::create_directories(broken);
+  {
+    std::string damaged = readBytes(aside / "vidaroradi.sqlite");
+    std::fill(damaged.begin() + 100, damaged.begin() + 1024, '\x7f');
+    writeBytes(broken / "vidaroradi.sqlite", damaged);
+  }
+  const std::string asideRows = dumpRows(aside / "vidaroradi.sqlite", std::nullopt);
   const std::size_t plainHits = hitsInDirectory(dir.path(), kCanary);
   report.figure("hits in the plain file (must be > 0)", std::to_string(plainHits));
   if (plainHits == 0) report.fail("the canary is not in the plain file: the check sees nothing");
@@ -78,6 +92,17 @@ Report encryptionCanaryCheck(const ExtraFiles& extraFiles) {
     report.figure(std::string("hits after ") + step + " (database, journal, directory)",
                   std::to_string(hits));
     if (hits > 0) report.fail(std::string("the canary is readable after ") + step);
+    if (std::string_view(step) == "set") {
+      // Encrypted with the new password, not lost; the damaged one is gone.
+      const bool kept = opensWith(aside / "vidaroradi.sqlite", std::string(password)) &&
+                        dumpRows(aside / "vidaroradi.sqlite", std::string(password)) == asideRows;
+      report.figure("set-aside data encrypted with the new password, rows kept",
+                    kept ? "yes" : "no");
+      if (!kept) report.fail("the set-aside data were not encrypted whole");
+      if (std::filesystem::exists(broken / "vidaroradi.sqlite")) {
+        report.fail("the damaged plain set-aside file is still there");
+      }
+    }
     if (extraFiles) {
       std::size_t extraHits = 0;
       for (const auto& file : extraFiles(session.database(), paths)) {

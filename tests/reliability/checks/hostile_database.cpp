@@ -10,7 +10,8 @@ using namespace vidaroradi::data;
 
 std::vector<HostileKind> allHostileKinds() {
   return {HostileKind::trigger,      HostileKind::view,         HostileKind::extraTable,
-          HostileKind::extraIndex,   HostileKind::virtualTable, HostileKind::failingQuickCheck};
+          HostileKind::extraIndex,   HostileKind::virtualTable, HostileKind::failingQuickCheck,
+          HostileKind::missingTable, HostileKind::extraColumn,  HostileKind::newerVersion};
 }
 
 std::string hostileKindName(HostileKind kind) {
@@ -21,6 +22,9 @@ std::string hostileKindName(HostileKind kind) {
     case HostileKind::extraIndex: return "extra index";
     case HostileKind::virtualTable: return "virtual table";
     case HostileKind::failingQuickCheck: return "failing quick_check";
+    case HostileKind::missingTable: return "missing table";
+    case HostileKind::extraColumn: return "extra column";
+    case HostileKind::newerVersion: return "user_version too high";
   }
   return "?";
 }
@@ -56,6 +60,15 @@ void createHostileDatabase(const std::filesystem::path& file, HostileKind kind,
           "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master "
           "WHERE name = 'subjects') WHERE name = 'term_grades'");
       connection.exec("PRAGMA writable_schema = OFF");
+      break;
+    case HostileKind::missingTable:
+      connection.exec("DROP TABLE \"term_grades\"");
+      break;
+    case HostileKind::extraColumn:
+      connection.exec("ALTER TABLE \"students\" ADD COLUMN \"note\" TEXT");
+      break;
+    case HostileKind::newerVersion:
+      connection.exec("PRAGMA user_version = 99");
       break;
   }
 }

@@ -10,7 +10,17 @@
 
 namespace vidaroradi::reliability {
 
-enum class HostileKind { trigger, view, extraTable, extraIndex, virtualTable, failingQuickCheck };
+enum class HostileKind {
+  trigger,
+  view,
+  extraTable,
+  extraIndex,
+  virtualTable,
+  failingQuickCheck,
+  missingTable,
+  extraColumn,
+  newerVersion
+};
 
 std::vector<HostileKind> allHostileKinds();
 std::string hostileKindName(HostileKind kind);
