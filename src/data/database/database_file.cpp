@@ -12,6 +12,7 @@
 
 #include "data/async/main_loop.h"
 #include "data/database/database.h"
+#include "data/database/schema.h"
 
 namespace vidaroradi::data {
 
@@ -37,6 +38,14 @@ int userVersion(Connection& connection) {
   auto statement = connection.prepare("PRAGMA user_version");
   statement.step();
   return static_cast<int>(statement.getInt64(0));
+}
+
+bool isOwnIndex(std::string_view name, std::string_view table,
+                const std::optional<std::string>& sql) {
+  for (const IndexSchema& index : allIndexSchemas()) {
+    if (index.name == name) return index.table == table && sql && *sql == index.storedSql();
+  }
+  return false;
 }
 
 void syncDescriptor(const std::filesystem::path& path, int flags) {
@@ -167,9 +176,10 @@ void verifyDatabaseContents(Connection& connection) {
       own = kOwnTables.contains(name) && rootPage > 0 && sql &&
             sql->starts_with("CREATE TABLE ");
     } else if (type == "index") {
-      // The engine's own indexes behind primary keys carry no SQL text.
-      own = name.starts_with("sqlite_autoindex_") && kOwnTables.contains(table) && !sql &&
-            rootPage > 0;
+      // The engine's own indexes behind primary keys carry no SQL text; ours carry exactly
+      // the text we create them with (no other column, no condition, no expression).
+      own = rootPage > 0 && kOwnTables.contains(table) &&
+            ((name.starts_with("sqlite_autoindex_") && !sql) || isOwnIndex(name, table, sql));
     }
     if (!own) throw UntrustedDatabaseError("The database contains unexpected objects");
   }

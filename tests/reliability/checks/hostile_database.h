@@ -10,7 +10,16 @@
 
 namespace vidaroradi::reliability {
 
-enum class HostileKind { trigger, view, extraTable, extraIndex, virtualTable, failingQuickCheck };
+enum class HostileKind {
+  trigger,
+  view,
+  extraTable,
+  extraIndex,
+  // An index that bears the name of one of ours but covers another column.
+  lookalikeIndex,
+  virtualTable,
+  failingQuickCheck
+};
 
 std::vector<HostileKind> allHostileKinds();
 std::string hostileKindName(HostileKind kind);
