@@ -59,7 +59,8 @@ void writeEntry(WriteContext& context, std::int64_t examId, std::int64_t student
 }
 
 void removeEntry(WriteContext& context, std::int64_t examId, std::int64_t studentId) {
-  context.remove<GradeEntry>("\"exam_id\" = ? AND \"student_id\" = ?", examId, studentId);
+  context.removeScoped<GradeEntry>(examId, "\"exam_id\" = ? AND \"student_id\" = ?", examId,
+                                   studentId);
 }
 
 // A name that is a whole decimal number after trimming, else 0.
@@ -217,8 +218,9 @@ Task<void> ExamRepository::setTermGrade(std::int64_t classId, std::int64_t stude
                                         std::optional<int> grade) const {
   return writer_.write<void>(classId, [=](WriteContext& context) {
     if (!grade) {
-      context.remove<TermGrade>("\"student_id\" = ? AND \"subject_id\" = ? AND \"term\" = ?",
-                                studentId, subjectId, domain::enumName(term));
+      context.removeScoped<TermGrade>(
+          subjectId, "\"student_id\" = ? AND \"subject_id\" = ? AND \"term\" = ?", studentId,
+          subjectId, domain::enumName(term));
       return;
     }
     if (*grade < 1 || *grade > 6) throw invalidArgument("grade", static_cast<long long>(*grade));
