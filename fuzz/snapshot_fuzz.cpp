@@ -1,5 +1,5 @@
-// ClassSnapshot::decode on arbitrary text: a snapshot or an exception, never a crash; a
-// decoded snapshot encodes and decodes again.
+// ClassSnapshot::decode on arbitrary bytes (JSON text payloads and compressed ones): a
+// snapshot or an exception, never a crash; a decoded snapshot encodes and decodes again.
 
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <numeric>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "data/database/select_in.h"
 #include "data/text_order.h"
 #include "domain/averages.h"
 
@@ -59,44 +61,104 @@ std::size_t mix(std::size_t seed, std::int64_t value) {
 
 }  // namespace
 
-std::size_t Gradebook::KeyHash::operator()(const EntryKey& key) const noexcept {
-  return mix(std::hash<std::int64_t>{}(key.examId), key.studentId);
+std::size_t Gradebook::TermKeyHash::operator()(const TermKey& key) const noexcept {
+  return mix(std::hash<std::int64_t>{}(key.studentId), static_cast<std::int64_t>(key.term));
 }
 
-std::size_t Gradebook::KeyHash::operator()(const TermKey& key) const noexcept {
-  return mix(mix(std::hash<std::int64_t>{}(key.studentId), key.subjectId),
-             static_cast<std::int64_t>(key.term));
-}
-
-Gradebook::Gradebook(ClassSnapshot snapshot)
-    : schoolClass_(std::move(snapshot.schoolClass)),
-      students_(std::move(snapshot.students)),
-      subjects_(std::move(snapshot.subjects)),
-      tracks_(std::move(snapshot.tracks)),
-      exams_(std::move(snapshot.exams)) {
-  sortByName(students_);
-  sortByPosition(subjects_);
-  sortByPosition(tracks_);
-  std::sort(exams_.begin(), exams_.end(), [](const Exam& a, const Exam& b) {
+Gradebook::Gradebook(ClassSnapshot snapshot) {
+  auto rows = std::make_shared<Rows>();
+  rows->schoolClass = std::move(snapshot.schoolClass);
+  rows->students = std::move(snapshot.students);
+  rows->subjects = std::move(snapshot.subjects);
+  rows->tracks = std::move(snapshot.tracks);
+  rows->exams = std::move(snapshot.exams);
+  sortByName(rows->students);
+  sortByPosition(rows->subjects);
+  sortByPosition(rows->tracks);
+  std::sort(rows->exams.begin(), rows->exams.end(), [](const Exam& a, const Exam& b) {
     if (a.date != b.date) return a.date < b.date;
     return a.id < b.id;
   });
-  entries_.reserve(snapshot.gradeEntries.size());
+  rows_ = std::move(rows);
+
+  std::unordered_map<std::int64_t, std::shared_ptr<ExamEntries>> entries;
   for (GradeEntry& entry : snapshot.gradeEntries) {
-    EntryKey key{entry.examId, entry.studentId};
-    entries_.insert_or_assign(key, std::move(entry));
+    auto& exam = entries[entry.examId];
+    if (!exam) exam = std::make_shared<ExamEntries>();
+    const std::int64_t studentId = entry.studentId;
+    exam->insert_or_assign(studentId, std::move(entry));
   }
-  termGrades_.reserve(snapshot.termGrades.size());
+  for (auto& [examId, exam] : entries) entries_.emplace(examId, std::move(exam));
+  std::unordered_map<std::int64_t, std::shared_ptr<SubjectTermGrades>> termGrades;
   for (TermGrade& grade : snapshot.termGrades) {
-    TermKey key{grade.studentId, grade.subjectId, grade.term};
-    termGrades_.insert_or_assign(key, std::move(grade));
+    auto& subject = termGrades[grade.subjectId];
+    if (!subject) subject = std::make_shared<SubjectTermGrades>();
+    const TermKey key{grade.studentId, grade.term};
+    subject->insert_or_assign(key, std::move(grade));
   }
+  for (auto& [subjectId, subject] : termGrades) termGrades_.emplace(subjectId, std::move(subject));
 }
 
-std::optional<Student> Gradebook::student(std::int64_t id) const { return findId(students_, id); }
-std::optional<Subject> Gradebook::subject(std::int64_t id) const { return findId(subjects_, id); }
-std::optional<Track> Gradebook::track(std::int64_t id) const { return findId(tracks_, id); }
-std::optional<Exam> Gradebook::exam(std::int64_t id) const { return findId(exams_, id); }
+Gradebook Gradebook::patched(const std::vector<std::int64_t>& examIds,
+                             const std::vector<GradeEntry>& entries,
+                             const std::vector<std::int64_t>& subjectIds,
+                             const std::vector<TermGrade>& termGrades) const {
+  Gradebook next;
+  next.rows_ = rows_;
+  next.entries_ = entries_;
+  next.termGrades_ = termGrades_;
+  std::unordered_map<std::int64_t, std::shared_ptr<ExamEntries>> freshEntries;
+  for (std::int64_t examId : examIds) freshEntries[examId] = std::make_shared<ExamEntries>();
+  for (const GradeEntry& entry : entries) {
+    auto exam = freshEntries.find(entry.examId);
+    if (exam != freshEntries.end()) exam->second->insert_or_assign(entry.studentId, entry);
+  }
+  for (auto& [examId, exam] : freshEntries) {
+    if (exam->empty()) next.entries_.erase(examId);
+    else next.entries_.insert_or_assign(examId, std::move(exam));
+  }
+  std::unordered_map<std::int64_t, std::shared_ptr<SubjectTermGrades>> freshTermGrades;
+  for (std::int64_t subjectId : subjectIds) {
+    freshTermGrades[subjectId] = std::make_shared<SubjectTermGrades>();
+  }
+  for (const TermGrade& grade : termGrades) {
+    auto subject = freshTermGrades.find(grade.subjectId);
+    if (subject != freshTermGrades.end()) {
+      subject->second->insert_or_assign(TermKey{grade.studentId, grade.term}, grade);
+    }
+  }
+  for (auto& [subjectId, subject] : freshTermGrades) {
+    if (subject->empty()) next.termGrades_.erase(subjectId);
+    else next.termGrades_.insert_or_assign(subjectId, std::move(subject));
+  }
+  return next;
+}
+
+bool Gradebook::operator==(const Gradebook& other) const {
+  const auto sameRows = [](const Rows& a, const Rows& b) {
+    return a.schoolClass == b.schoolClass && a.students == b.students &&
+           a.subjects == b.subjects && a.tracks == b.tracks && a.exams == b.exams;
+  };
+  const auto sameMaps = [](const auto& a, const auto& b) {
+    if (a.size() != b.size()) return false;
+    for (const auto& [key, value] : a) {
+      auto found = b.find(key);
+      if (found == b.end() || !(*found->second == *value)) return false;
+    }
+    return true;
+  };
+  return sameRows(*rows_, *other.rows_) && sameMaps(entries_, other.entries_) &&
+         sameMaps(termGrades_, other.termGrades_);
+}
+
+std::optional<Student> Gradebook::student(std::int64_t id) const {
+  return findId(rows_->students, id);
+}
+std::optional<Subject> Gradebook::subject(std::int64_t id) const {
+  return findId(rows_->subjects, id);
+}
+std::optional<Track> Gradebook::track(std::int64_t id) const { return findId(rows_->tracks, id); }
+std::optional<Exam> Gradebook::exam(std::int64_t id) const { return findId(rows_->exams, id); }
 
 Subject Gradebook::subjectOf(const Exam& exam) const {
   auto trackRow = track(exam.trackId);
@@ -113,7 +175,7 @@ Subject Gradebook::subjectOf(const Exam& exam) const {
 
 std::vector<Track> Gradebook::tracksOf(const Subject& subject) const {
   std::vector<Track> result;
-  for (const Track& track : tracks_) {
+  for (const Track& track : rows_->tracks) {
     if (track.subjectId == subject.id) result.push_back(track);
   }
   return result;
@@ -121,16 +183,23 @@ std::vector<Track> Gradebook::tracksOf(const Subject& subject) const {
 
 std::vector<Exam> Gradebook::examsOf(const Track& track) const {
   std::vector<Exam> result;
-  for (const Exam& exam : exams_) {
+  for (const Exam& exam : rows_->exams) {
     if (exam.trackId == track.id) result.push_back(exam);
   }
   return result;
 }
 
+const GradeEntry* Gradebook::findEntry(std::int64_t examId, std::int64_t studentId) const {
+  auto exam = entries_.find(examId);
+  if (exam == entries_.end()) return nullptr;
+  auto found = exam->second->find(studentId);
+  return found == exam->second->end() ? nullptr : &found->second;
+}
+
 std::optional<GradeEntry> Gradebook::entry(const Exam& exam, const Student& student) const {
-  auto found = entries_.find(EntryKey{exam.id, student.id});
-  if (found == entries_.end()) return std::nullopt;
-  return found->second;
+  const GradeEntry* found = findEntry(exam.id, student.id);
+  if (!found) return std::nullopt;
+  return *found;
 }
 
 std::optional<domain::Grade> Gradebook::gradeOf(const std::optional<GradeEntry>& entry) {
@@ -147,12 +216,12 @@ bool Gradebook::participates(const Student& student, const Exam& exam) const {
   if (!student.deactivatedAt) return true;
   // The exam's creation, not its date: what was recorded before he left.
   if (exam.createdAt < *student.deactivatedAt) return true;
-  return entries_.contains(EntryKey{exam.id, student.id});
+  return findEntry(exam.id, student.id) != nullptr;
 }
 
 std::vector<Student> Gradebook::participants(const Exam& exam) const {
   std::vector<Student> result;
-  for (const Student& student : students_) {
+  for (const Student& student : rows_->students) {
     if (participates(student, exam)) result.push_back(student);
   }
   return result;
@@ -162,7 +231,7 @@ std::vector<Exam> Gradebook::termExams(const Track& track, Term term) const {
   std::vector<Exam> result = examsOf(track);
   if (term == Term::midterm) {
     std::erase_if(result, [&](const Exam& exam) {
-      return !(exam.date < schoolClass_.secondHalfStart);
+      return !(exam.date < rows_->schoolClass.secondHalfStart);
     });
   }
   return result;
@@ -196,8 +265,10 @@ std::optional<double> Gradebook::subjectAverage(const Student& student, const Su
 
 std::optional<TermGrade> Gradebook::termGrade(const Student& student, const Subject& subject,
                                               Term term) const {
-  auto found = termGrades_.find(TermKey{student.id, subject.id, term});
-  if (found == termGrades_.end()) return std::nullopt;
+  auto grades = termGrades_.find(subject.id);
+  if (grades == termGrades_.end()) return std::nullopt;
+  auto found = grades->second->find(TermKey{student.id, term});
+  if (found == grades->second->end()) return std::nullopt;
   return found->second;
 }
 
@@ -236,9 +307,9 @@ domain::ExamStats Gradebook::examStats(const Exam& exam) const {
   std::vector<domain::Grade> grades;
   int absent = 0;
   int notGraded = 0;
-  for (const Student& student : students_) {
+  for (const Student& student : rows_->students) {
     if (!participates(student, exam)) continue;
-    auto found = entry(exam, student);
+    const GradeEntry* found = findEntry(exam.id, student.id);
     if (found && found->state == domain::GradeState::absent) {
       ++absent;
     } else if (auto grade = gradeOf(found)) {
@@ -255,14 +326,49 @@ GradebookRef loadGradebook(const ReadContext& context, std::int64_t classId) {
   return std::make_shared<const Gradebook>(ClassSnapshot::capture(context, classId));
 }
 
+GradebookRef updateGradebook(const ReadContext& context, std::int64_t classId,
+                             const GradebookRef& current, const ChangeSet& changes) {
+  if (!current) return loadGradebook(context, classId);
+  for (std::string_view table : {tables::schoolClasses, tables::students, tables::subjects,
+                                 tables::tracks, tables::exams}) {
+    if (changes.contains(table)) return loadGradebook(context, classId);
+  }
+  // The changed parents that belong to this class; a write elsewhere leaves it as it is.
+  const auto ofThisClass = [&](std::string_view table, const auto& rows) {
+    std::vector<std::int64_t> ids;
+    const std::set<std::int64_t>* scopes = changes.scopes(table);
+    for (const auto& row : rows) {
+      if (scopes->contains(row.id)) ids.push_back(row.id);
+    }
+    return ids;
+  };
+  std::vector<std::int64_t> examIds;
+  std::vector<std::int64_t> subjectIds;
+  if (changes.contains(tables::gradeEntries)) {
+    if (!changes.scopes(tables::gradeEntries)) return loadGradebook(context, classId);
+    examIds = ofThisClass(tables::gradeEntries, current->exams());
+  }
+  if (changes.contains(tables::termGrades)) {
+    if (!changes.scopes(tables::termGrades)) return loadGradebook(context, classId);
+    subjectIds = ofThisClass(tables::termGrades, current->subjects());
+  }
+  if (examIds.empty() && subjectIds.empty()) return current;
+  return std::make_shared<const Gradebook>(
+      current->patched(examIds, selectWhereIn<GradeEntry>(context, "exam_id", examIds),
+                       subjectIds, selectWhereIn<TermGrade>(context, "subject_id", subjectIds)));
+}
+
 std::shared_ptr<LiveQuery<GradebookRef>> watchGradebook(AppDatabase& database,
                                                         std::int64_t classId) {
-  return watch(database.shared_from_this(),
-               {tables::schoolClasses, tables::students,
-                tables::subjects, tables::tracks,
-                tables::exams, tables::gradeEntries,
-                tables::termGrades},
-               [classId](ReadContext& context) { return loadGradebook(context, classId); });
+  return LiveQuery<GradebookRef>::create(
+      database.shared_from_this(),
+      {std::string(tables::schoolClasses), std::string(tables::students),
+       std::string(tables::subjects), std::string(tables::tracks), std::string(tables::exams),
+       std::string(tables::gradeEntries), std::string(tables::termGrades)},
+      [classId](ReadContext& context) { return loadGradebook(context, classId); },
+      [classId](ReadContext& context, const GradebookRef& current, const ChangeSet& changes) {
+        return updateGradebook(context, classId, current, changes);
+      });
 }
 
 }  // namespace vidaroradi::data

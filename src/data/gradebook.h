@@ -39,14 +39,23 @@ class Gradebook {
   // date then id) and indexes its grade entries and term grades.
   explicit Gradebook(ClassSnapshot snapshot);
 
-  const SchoolClass& schoolClass() const { return schoolClass_; }
+  // This gradebook with the grade entries of the given exams replaced by `entries` (all of
+  // those exams' rows as they are now; an exam without rows loses its entries), and the
+  // term grades of the given subjects by `termGrades`. Everything else is shared with this
+  // one, so a changed result costs the rows of one exam, not of the class.
+  Gradebook patched(const std::vector<std::int64_t>& examIds,
+                    const std::vector<GradeEntry>& entries,
+                    const std::vector<std::int64_t>& subjectIds,
+                    const std::vector<TermGrade>& termGrades) const;
+
+  const SchoolClass& schoolClass() const { return rows_->schoolClass; }
   // Active and deactivated, by lower-cased last name, then first name (UTF-16 code units).
-  const std::vector<Student>& students() const { return students_; }
-  const std::vector<Subject>& subjects() const { return subjects_; }
+  const std::vector<Student>& students() const { return rows_->students; }
+  const std::vector<Subject>& subjects() const { return rows_->subjects; }
   // The tracks of all subjects in one list, by position.
-  const std::vector<Track>& tracks() const { return tracks_; }
+  const std::vector<Track>& tracks() const { return rows_->tracks; }
   // The exams of all tracks in one list, by date, equal dates by id.
-  const std::vector<Exam>& exams() const { return exams_; }
+  const std::vector<Exam>& exams() const { return rows_->exams; }
 
   std::optional<Student> student(std::int64_t id) const;
   std::optional<Subject> subject(std::int64_t id) const;
@@ -94,47 +103,60 @@ class Gradebook {
 
   domain::ExamStats examStats(const Exam& exam) const;
 
+  // The same rows, entries and term grades (however they were built).
+  bool operator==(const Gradebook& other) const;
+
  private:
-  struct EntryKey {
-    std::int64_t examId;
-    std::int64_t studentId;
-    bool operator==(const EntryKey&) const = default;
+  // The rows that only a full load changes, shared between a gradebook and its patches.
+  struct Rows {
+    SchoolClass schoolClass;
+    std::vector<Student> students;
+    std::vector<Subject> subjects;
+    std::vector<Track> tracks;
+    std::vector<Exam> exams;
   };
   struct TermKey {
     std::int64_t studentId;
-    std::int64_t subjectId;
     domain::Term term;
     bool operator==(const TermKey&) const = default;
   };
-  struct KeyHash {
-    std::size_t operator()(const EntryKey& key) const noexcept;
+  struct TermKeyHash {
     std::size_t operator()(const TermKey& key) const noexcept;
   };
+  // One exam's entries by student id; one subject's term grades by student and term.
+  using ExamEntries = std::unordered_map<std::int64_t, GradeEntry>;
+  using SubjectTermGrades = std::unordered_map<TermKey, TermGrade, TermKeyHash>;
 
+  Gradebook() = default;
+  const GradeEntry* findEntry(std::int64_t examId, std::int64_t studentId) const;
   std::vector<domain::Grade> gradesOf(const Student& student,
                                       const std::vector<Exam>& exams) const;
 
-  SchoolClass schoolClass_;
-  std::vector<Student> students_;
-  std::vector<Subject> subjects_;
-  std::vector<Track> tracks_;
-  std::vector<Exam> exams_;
-  std::unordered_map<EntryKey, GradeEntry, KeyHash> entries_;
-  std::unordered_map<TermKey, TermGrade, KeyHash> termGrades_;
+  std::shared_ptr<const Rows> rows_;
+  std::unordered_map<std::int64_t, std::shared_ptr<const ExamEntries>> entries_;
+  std::unordered_map<std::int64_t, std::shared_ptr<const SubjectTermGrades>> termGrades_;
 };
 
 // A gradebook, or none (null) while the class does not exist. Shared, because a new one is
 // built on every change and the views only read it.
 using GradebookRef = std::shared_ptr<const Gradebook>;
 
-// The gradebook of the class, loaded from a fresh snapshot at once and again after every
-// change of "school_classes", "students", "subjects", "tracks", "exams", "grade_entries" or
-// "term_grades" (one load at a time). None while the class does not exist; a restored class
-// comes back with the next change. The lists are sorted and indexed on the worker.
+// The gradebook of the class, loaded from a fresh snapshot at once and brought up to date
+// (updateGradebook) after every change of "school_classes", "students", "subjects",
+// "tracks", "exams", "grade_entries" or "term_grades" (one load at a time). None while the
+// class does not exist; a restored class comes back with the next change. The lists are
+// sorted and indexed on the worker.
 std::shared_ptr<LiveQuery<GradebookRef>> watchGradebook(AppDatabase& database,
                                                         std::int64_t classId);
 
-// Loads the gradebook once, on the worker (what every load of watchGradebook does).
+// Loads the gradebook once, on the worker (what the first load of watchGradebook does).
 GradebookRef loadGradebook(const ReadContext& context, std::int64_t classId);
+
+// The gradebook after the changes, on the worker: when only grade entries and term grades
+// changed and the writes said of which exams and subjects (a typed grade, an absence, a
+// term grade), the current one patched with those exams' and subjects' rows read anew;
+// after any other change of the class's tables a full load.
+GradebookRef updateGradebook(const ReadContext& context, std::int64_t classId,
+                             const GradebookRef& current, const ChangeSet& changes);
 
 }  // namespace vidaroradi::data

@@ -1,10 +1,12 @@
-// demo-data <data-dir> [--large]: fills a data directory with demo data for trying the
-// program out, for screenshots and for the benchmarks.
+// demo-data <data-dir> [--large] [--teacher-years N] [--huge-class]: fills a data directory
+// with demo data for trying the program out, for screenshots and for the benchmarks.
 
+#include <charconv>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "demo_data.h"
 
@@ -16,6 +18,16 @@ int main(int argc, char** argv) {
     std::string_view argument = argv[i];
     if (argument == "--large") {
       options.large = true;
+    } else if (argument == "--huge-class") {
+      options.hugeClass = true;
+    } else if (argument == "--teacher-years" && i + 1 < argc) {
+      std::string_view count = argv[++i];
+      int years = 0;
+      auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), years);
+      if (error != std::errc() || end != count.data() + count.size() || years < 1 || years > 20) {
+        usage = true;
+      }
+      options.teacherYears = years;
     } else if (!argument.empty() && argument.front() != '-' && directory.empty()) {
       directory = argument;
     } else {
@@ -23,7 +35,7 @@ int main(int argc, char** argv) {
     }
   }
   if (usage || directory.empty()) {
-    std::cerr << "Usage: demo-data <data-dir> [--large]\n";
+    std::cerr << "Usage: demo-data <data-dir> [--large] [--teacher-years N (1-20)] [--huge-class]\n";
     return 2;
   }
   try {

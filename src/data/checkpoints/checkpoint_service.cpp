@@ -80,7 +80,7 @@ std::int64_t CheckpointService::create(WriteContext& context, std::int64_t class
   row.createdAt = now;
   row.kind = kind;
   row.label = std::move(label);
-  row.payload = snapshot.encode();
+  row.payload = snapshot.encodePayload();
   const std::int64_t id = context.insert(row);
   if (kind != CheckpointKind::manual) prune(context, classId, id);
   return id;

@@ -4,46 +4,20 @@
 #include <optional>
 #include <utility>
 
+#include "data/checkpoints/payload_compression.h"
 #include "data/database/json_text.h"
 #include "data/database/row_json.h"
 #include "data/database/row_sql.h"
+#include "data/database/select_in.h"
 
 namespace vidaroradi::data {
 
 namespace {
 
-// Well below SQLite's default limit of 999 bound parameters per statement.
-constexpr std::size_t kIdsPerStatement = 500;
-
-std::string placeholders(std::size_t count) {
-  std::string marks;
-  marks.reserve(count * 2);
-  for (std::size_t i = 0; i < count; ++i) marks += i == 0 ? "?" : ",?";
-  return marks;
-}
-
 template <class Row>
 std::string selectFrom() {
   const TableSchema& schema = tableSchema<Row>();
   return "SELECT " + schema.selectList() + " FROM \"" + std::string(schema.name) + "\"";
-}
-
-// The rows whose `column` holds one of the ids, in the order the database returns them
-// (one statement per chunk of ids; no statement at all for no ids).
-template <class Row>
-std::vector<Row> selectWhereIn(const ReadContext& context, std::string_view column,
-                               const std::vector<std::int64_t>& ids) {
-  std::vector<Row> rows;
-  const std::string head = selectFrom<Row>() + " WHERE \"" + std::string(column) + "\" IN (";
-  for (std::size_t start = 0; start < ids.size(); start += kIdsPerStatement) {
-    const std::size_t count = std::min(kIdsPerStatement, ids.size() - start);
-    Statement statement = context.connection().prepare(head + placeholders(count) + ")");
-    for (std::size_t i = 0; i < count; ++i) {
-      statement.bind(static_cast<int>(i + 1), ids[start + i]);
-    }
-    while (statement.step()) rows.push_back(Row::read(statement));
-  }
-  return rows;
 }
 
 template <class Row>
@@ -114,7 +88,7 @@ std::vector<Row> rowsOf(const Json& object, const char* key) {
   return rows;
 }
 
-// The whole document as one tree: every layout the format allows, format 1, and the errors.
+// The whole document as one tree: every layout the formats allow, format 1, and the errors.
 ClassSnapshot decodeTree(std::string_view text) {
   Json json = Json::parse(text);
   if (!json.is_object()) throw std::runtime_error("Checkpoint payload is not a JSON object");
@@ -163,13 +137,15 @@ bool readRows(std::string_view& in, std::string_view key, std::vector<Row>& rows
   }
 }
 
-// The text exactly as encode() writes it, read without the library's tree; none for anything
-// else (other formats, layouts or forms of values, and every error).
+// The text exactly as encode() writes it (or wrote it as format 2), read without the
+// library's tree; none for anything else (other formats, layouts or forms of values, and
+// every error).
 std::optional<ClassSnapshot> decodeCompact(std::string_view in) {
   ClassSnapshot snapshot;
-  const std::string head =
-      "{\"format\":" + std::to_string(ClassSnapshot::currentFormat) + ",\"class\":";
-  if (!json_text::readLiteral(in, head) || !readCompactJson(in, snapshot.schoolClass) ||
+  // Formats 2 and 3 have the same rows.
+  if (!json_text::readLiteral(in, "{\"format\":") ||
+      !(json_text::readLiteral(in, "2") || json_text::readLiteral(in, "3")) ||
+      !json_text::readLiteral(in, ",\"class\":") || !readCompactJson(in, snapshot.schoolClass) ||
       !readRows(in, "students", snapshot.students) ||
       !readRows(in, "subjects", snapshot.subjects) ||
       !readRows(in, "tracks", snapshot.tracks) || !readRows(in, "exams", snapshot.exams) ||
@@ -228,7 +204,11 @@ std::string ClassSnapshot::encode() const {
   return out;
 }
 
-ClassSnapshot ClassSnapshot::decode(std::string_view text) {
+Bytes ClassSnapshot::encodePayload() const { return compressPayload(encode()); }
+
+ClassSnapshot ClassSnapshot::decode(std::string_view payload) {
+  std::optional<std::string> unpacked = decompressPayload(payload);
+  const std::string_view text = unpacked ? std::string_view(*unpacked) : payload;
   if (auto snapshot = decodeCompact(text)) return std::move(*snapshot);
   // Not as encode() writes it: the library's tree gives the result or the error.
   return decodeTree(text);

@@ -15,15 +15,16 @@
 
 namespace vidaroradi::data {
 
-// A payload written by a newer program ("Unknown checkpoint format 3").
+// A payload written by a newer program ("Unknown checkpoint format 4").
 class UnsupportedCheckpointFormat : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 struct ClassSnapshot {
-  // The format that encode() writes.
-  static constexpr int currentFormat = 2;
+  // The format that encode() writes. Format 3 has the rows of format 2 and is stored
+  // compressed (encodePayload); format 1 lacks the students' avatar seeds.
+  static constexpr int currentFormat = 3;
 
   SchoolClass schoolClass;
   std::vector<Student> students;  // active and deactivated
@@ -40,13 +41,16 @@ struct ClassSnapshot {
   // The same as one read job of the database.
   static Task<ClassSnapshot> capture(AppDatabase& database, std::int64_t classId);
 
-  // Compact JSON: {"format":2,"class":{…},"students":[…],…,"termGrades":[…]}.
+  // Compact JSON: {"format":3,"class":{…},"students":[…],…,"termGrades":[…]}.
   std::string encode() const;
+  // What a checkpoint stores: encode() compressed (payload_compression.h).
+  Bytes encodePayload() const;
 
-  // Parses a payload of format 1 (students without avatar seeds: each gets a fresh one) or 2.
-  // Throws UnsupportedCheckpointFormat above 2 and std::runtime_error (or the JSON parser's
-  // error) for text that is not a payload.
-  static ClassSnapshot decode(std::string_view text);
+  // Parses a payload: the compressed form of encodePayload, or the JSON text of formats 1
+  // (students without avatar seeds: each gets a fresh one), 2 and 3. Throws
+  // UnsupportedCheckpointFormat above 3 and std::runtime_error (or the JSON parser's error)
+  // for bytes that are not a payload.
+  static ClassSnapshot decode(std::string_view payload);
 
   // Inserts every row with its own id or key, class first. Deletes nothing: an existing row
   // with the same key makes it throw, and the caller's transaction rolls everything back.

@@ -27,14 +27,34 @@ void ChangeSet::record(std::string_view table, ChangeKind kind) {
   auto found = kinds_.find(table);
   if (found == kinds_.end()) found = kinds_.emplace(std::string(table), 0u).first;
   found->second |= static_cast<unsigned>(kind);
+  if (auto scoped = scopes_.find(table); scoped != scopes_.end()) scopes_.erase(scoped);
+}
+
+void ChangeSet::recordScoped(std::string_view table, ChangeKind kind, std::int64_t scope) {
+  auto found = kinds_.find(table);
+  if (found == kinds_.end()) {
+    kinds_.emplace(std::string(table), static_cast<unsigned>(kind));
+    scopes_[std::string(table)].insert(scope);
+    return;
+  }
+  found->second |= static_cast<unsigned>(kind);
+  if (auto scoped = scopes_.find(table); scoped != scopes_.end()) scoped->second.insert(scope);
 }
 
 void ChangeSet::merge(const ChangeSet& other) {
   for (const auto& [table, kinds] : other.kinds_) {
-    auto found = kinds_.find(table);
-    if (found == kinds_.end()) kinds_.emplace(table, kinds);
-    else found->second |= kinds;
+    const std::set<std::int64_t>* theirs = other.scopes(table);
+    if (!theirs) {
+      record(table, static_cast<ChangeKind>(kinds));
+      continue;
+    }
+    for (std::int64_t scope : *theirs) recordScoped(table, static_cast<ChangeKind>(kinds), scope);
   }
+}
+
+const std::set<std::int64_t>* ChangeSet::scopes(std::string_view table) const {
+  auto found = scopes_.find(table);
+  return found == scopes_.end() ? nullptr : &found->second;
 }
 
 bool ChangeSet::contains(std::string_view table, ChangeKind kind) const {

@@ -96,6 +96,19 @@ class ReadContext {
   Connection* connection_;
 };
 
+// The parent that an inserted row belongs to, for the leaf tables that a live gradebook
+// patches instead of reloading: an exam's grade entries, a subject's term grades.
+template <class Patch>
+std::optional<std::int64_t> scopeOf(const Patch&) {
+  return std::nullopt;
+}
+inline std::optional<std::int64_t> scopeOf(const GradeEntryPatch& patch) {
+  return patch.examId.given() ? std::optional(*patch.examId) : std::nullopt;
+}
+inline std::optional<std::int64_t> scopeOf(const TermGradePatch& patch) {
+  return patch.subjectId.given() ? std::optional(*patch.subjectId) : std::nullopt;
+}
+
 // What a closure inside a transaction may do: read, write, and record its changes. The
 // helpers record their changes themselves; hand-written statements go through execute()
 // with the table and kind they change.
@@ -133,8 +146,16 @@ class WriteContext : public ReadContext {
       statement.bind(static_cast<int>(i + 1), columns[i].value);
     }
     statement.run();
-    changes_.record(schema.name, ChangeKind::insert);
-    if (conflict == OnConflict::replace) changes_.record(schema.name, ChangeKind::remove);
+    if (auto scope = scopeOf(patch)) {
+      changes_.recordScoped(schema.name, ChangeKind::insert, *scope);
+      // The replaced row has the same key, so the same parent.
+      if (conflict == OnConflict::replace) {
+        changes_.recordScoped(schema.name, ChangeKind::remove, *scope);
+      }
+    } else {
+      changes_.record(schema.name, ChangeKind::insert);
+      if (conflict == OnConflict::replace) changes_.record(schema.name, ChangeKind::remove);
+    }
     return connection().lastInsertRowId();
   }
 
@@ -176,6 +197,19 @@ class WriteContext : public ReadContext {
         "DELETE FROM \"" + std::string(schema.name) + "\" WHERE " + std::string(where),
         std::forward<Args>(args)...);
     if (changed > 0) changes_.record(schema.name, ChangeKind::remove);
+    return changed;
+  }
+
+  // The same for rows that all belong to one parent, which `where` must select by itself
+  // (an exam's grade entries, a subject's term grades): the change is reported with that
+  // parent as its scope, so a reader may re-read just the parent's rows.
+  template <class Row, class... Args>
+  int removeScoped(std::int64_t scope, std::string_view where, Args&&... args) {
+    const auto& schema = tableSchema<Row>();
+    int changed = connection().execute(
+        "DELETE FROM \"" + std::string(schema.name) + "\" WHERE " + std::string(where),
+        std::forward<Args>(args)...);
+    if (changed > 0) changes_.recordScoped(schema.name, ChangeKind::remove, scope);
     return changed;
   }
 

@@ -36,6 +36,14 @@ void pinCipherSettings(Connection& connection, std::string_view schema) {
 
 bool hasKey(const std::optional<std::string>& key) { return key && !key->empty(); }
 
+bool isOwnIndex(std::string_view name, std::string_view table,
+                const std::optional<std::string>& sql) {
+  for (const IndexSchema& index : allIndexSchemas()) {
+    if (index.name == name) return index.table == table && sql && *sql == index.storedSql();
+  }
+  return false;
+}
+
 void syncDescriptor(const std::filesystem::path& path, int flags) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "open " + path.string());
@@ -203,9 +211,10 @@ void verifyDatabaseContents(Connection& connection) {
       own = kOwnTables.contains(name) && rootPage > 0 && sql &&
             sql->starts_with("CREATE TABLE ");
     } else if (type == "index") {
-      // The engine's own indexes behind primary keys carry no SQL text.
-      own = name.starts_with("sqlite_autoindex_") && kOwnTables.contains(table) && !sql &&
-            rootPage > 0;
+      // The engine's own indexes behind primary keys carry no SQL text; ours carry exactly
+      // the text we create them with (no other column, no condition, no expression).
+      own = rootPage > 0 && kOwnTables.contains(table) &&
+            ((name.starts_with("sqlite_autoindex_") && !sql) || isOwnIndex(name, table, sql));
     }
     if (!own) throw UntrustedDatabaseError("The database contains unexpected objects");
   }

@@ -88,9 +88,10 @@ Connection openKeyedConnection(const std::string& file, const std::optional<std:
 
 // The checks of every opening, before anything reads or writes the data: throws
 // UntrustedDatabaseError unless sqlite_master holds only our own tables (the nine and
-// sqlite_sequence) and the automatic indexes of their keys, the layout fits the version
-// (verifySchemaLayout; NewerDatabaseError above ours), and PRAGMA quick_check answers "ok".
-// Reads only; an empty database passes.
+// sqlite_sequence), the automatic indexes of their keys and our own indexes (schema.h, each
+// with exactly its own statement; a file of an older version lacks them), the layout fits the
+// version (verifySchemaLayout; NewerDatabaseError above ours), and PRAGMA quick_check answers
+// "ok". Reads only; an empty database passes.
 void verifyDatabaseContents(Connection& connection);
 
 // Writes a copy of the connection's main database to `target` (which must not exist),

@@ -12,6 +12,11 @@
 // One load runs at a time: changes during a load schedule exactly one more load after it.
 // A failing load delivers the error (keeping the earlier value at hand) and the next change
 // loads again. Everything but the loader runs on the UI thread.
+//
+// A query may also have an updater: given the current value and the changes since it was
+// loaded, it makes the next value on the worker (for example by re-reading only the rows
+// that changed). It runs instead of the loader whenever there is a current value; the
+// value must then be safe to read on the worker (immutable).
 
 #include <exception>
 #include <functional>
@@ -33,14 +38,16 @@ template <class T>
 class LiveQuery : public std::enable_shared_from_this<LiveQuery<T>> {
  public:
   using Loader = std::function<T(ReadContext&)>;
+  using Updater = std::function<T(ReadContext&, const T& current, const ChangeSet& changes)>;
   using Listener = std::function<void(const AsyncValue<T>&)>;
 
   // Starts the first load at once. The query holds the database weakly: once it is gone
   // nothing loads any more.
   static std::shared_ptr<LiveQuery> create(const std::shared_ptr<AppDatabase>& database,
                                            std::set<std::string, std::less<>> tables,
-                                           Loader loader) {
-    std::shared_ptr<LiveQuery> query(new LiveQuery(database, std::move(tables), std::move(loader)));
+                                           Loader loader, Updater updater = nullptr) {
+    std::shared_ptr<LiveQuery> query(new LiveQuery(database, std::move(tables), std::move(loader),
+                                                   std::move(updater)));
     std::weak_ptr<LiveQuery> weak = query;
     query->changes_ = database->onChange([weak](const ChangeSet& changes) {
       if (auto self = weak.lock()) self->changed(changes);
@@ -61,11 +68,15 @@ class LiveQuery : public std::enable_shared_from_this<LiveQuery<T>> {
 
  private:
   LiveQuery(const std::shared_ptr<AppDatabase>& database,
-            std::set<std::string, std::less<>> tables, Loader loader)
-      : database_(database), tables_(std::move(tables)), loader_(std::move(loader)) {}
+            std::set<std::string, std::less<>> tables, Loader loader, Updater updater)
+      : database_(database),
+        tables_(std::move(tables)),
+        loader_(std::move(loader)),
+        updater_(std::move(updater)) {}
 
   void changed(const ChangeSet& changes) {
     if (!changes.touchesAny(tables_)) return;
+    if (updater_) pending_.merge(changes);
     if (loading_) {
       again_ = true;
     } else {
@@ -77,11 +88,15 @@ class LiveQuery : public std::enable_shared_from_this<LiveQuery<T>> {
     auto database = database_.lock();
     if (!database) return;
     loading_ = true;
+    ChangeSet changes = std::exchange(pending_, ChangeSet{});
+    Task<T> read = updater_ && value_.isData()
+                       ? database->read([updater = updater_, current = *value_.value(),
+                                         changes = std::move(changes)](ReadContext& c) {
+                           return updater(c, current, changes);
+                         })
+                       : database->read([loader = loader_](ReadContext& c) { return loader(c); });
     // Fire and forget: the coroutine ends by itself and holds the query only weakly.
-    [[maybe_unused]] auto task =
-        finishLoad(this->weak_from_this(), database->read([loader = loader_](ReadContext& c) {
-          return loader(c);
-        }));
+    [[maybe_unused]] auto task = finishLoad(this->weak_from_this(), std::move(read));
   }
 
   static Task<void> finishLoad(std::weak_ptr<LiveQuery> weak, Task<T> load) {
@@ -107,6 +122,8 @@ class LiveQuery : public std::enable_shared_from_this<LiveQuery<T>> {
   std::weak_ptr<AppDatabase> database_;
   std::set<std::string, std::less<>> tables_;
   Loader loader_;
+  Updater updater_;
+  ChangeSet pending_;  // changes since the load that made the current value started
   AsyncValue<T> value_ = AsyncValue<T>::loading();
   bool loading_ = false;
   bool again_ = false;

@@ -48,8 +48,17 @@ void setUserVersion(Connection& connection, int version) {
   connection.exec("PRAGMA user_version = " + std::to_string(version) + ";");
 }
 
+void createIndexes(Connection& connection) {
+  for (const IndexSchema& index : allIndexSchemas()) {
+    // The engine keeps the text from the name on, so IF NOT EXISTS leaves the stored form
+    // as storedSql() says.
+    connection.exec("CREATE INDEX IF NOT EXISTS " + index.storedSql().substr(13));
+  }
+}
+
 void create(Connection& connection) {
   for (const TableSchema* table : allTableSchemas()) connection.exec(table->createStatement());
+  createIndexes(connection);
   connection.execute(
       "INSERT INTO \"distribution_presets\" (\"name\", \"bounds\", \"is_default\") "
       "VALUES (?, ?, 1)",
@@ -71,6 +80,7 @@ void upgrade(Connection& connection, int from) {
       update.run();
     }
   }
+  if (from < 3) createIndexes(connection);
 }
 
 }  // namespace
@@ -104,9 +114,26 @@ void verifySchemaLayout(Connection& connection) {
   }
 }
 
+std::string IndexSchema::storedSql() const {
+  return "CREATE INDEX \"" + std::string(name) + "\" ON \"" + std::string(table) + "\" (\"" +
+         std::string(column) + "\")";
+}
+
+const std::vector<IndexSchema>& allIndexSchemas() {
+  static const std::vector<IndexSchema> indexes{
+      {"students_class_id", "students", "class_id"},
+      {"subjects_class_id", "subjects", "class_id"},
+      {"tracks_subject_id", "tracks", "subject_id"},
+      {"exams_track_id", "exams", "track_id"},
+      {"grade_entries_student_id", "grade_entries", "student_id"},
+      {"term_grades_subject_id", "term_grades", "subject_id"},
+  };
+  return indexes;
+}
+
 void applySchema(Connection& connection) {
   int before = userVersion(connection);
-  // A file written by a newer program keeps its version: marking it 2 would make that
+  // A file written by a newer program keeps its version: marking it 3 would make that
   // program repeat its own upgrades on data that already has them.
   if (before < kSchemaVersion) {
     inTransaction(connection, [&] {

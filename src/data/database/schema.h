@@ -2,16 +2,36 @@
 
 // Creating and upgrading the schema; runs on the worker right after the connection is set up.
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "data/database/sqlite.h"
 
 namespace vidaroradi::data {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
-// Reads user_version: 0 creates the nine tables and the "Standard" preset, another version
-// below 2 is upgraded (a newer version is left as it
-// is); then foreign keys are switched on and the version becomes 2. Creation
-// and upgrade each run in one transaction, so a crash part-way leaves the file as before.
+// An index on a child column that a cascade follows: without it, deleting one class scans
+// every grade entry and term grade of the whole file for each of its students and subjects.
+struct IndexSchema {
+  std::string_view name;
+  std::string_view table;
+  std::string_view column;
+
+  // CREATE INDEX "name" ON "table" ("column"): exactly the text the engine keeps for it in
+  // sqlite_master (it keeps the statement from the index name on, prefixed with
+  // "CREATE INDEX "), which is how the opening checks know the index as ours.
+  std::string storedSql() const;
+};
+
+// The six indexes of version 3.
+const std::vector<IndexSchema>& allIndexSchemas();
+
+// Reads user_version: 0 creates the nine tables, their indexes and the "Standard" preset,
+// another version below 3 is upgraded (a newer version is left as it is); then foreign keys
+// are switched on and the version becomes 3. Creation and upgrade each run in one
+// transaction, so a crash part-way leaves the file as before.
 void applySchema(Connection& connection);
 
 // The layout a file of ours has at its user_version: 0 is a new file without tables; 1 up to

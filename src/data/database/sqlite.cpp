@@ -96,6 +96,12 @@ Statement& Statement::bind(int index, std::string_view value) {
   return *this;
 }
 
+Statement& Statement::bind(int index, const Bytes& value) {
+  check(sqlite3_bind_blob64(stmt_, index, value.data.data(), value.data.size(),
+                            SQLITE_TRANSIENT));
+  return *this;
+}
+
 Statement& Statement::bind(int index, const SqlValue& value) {
   return std::visit(
       [&](const auto& v) -> Statement& {
@@ -170,6 +176,13 @@ std::string Statement::getText(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   int size = sqlite3_column_bytes(stmt_, column);
   return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+Bytes Statement::getBytes(int column) const {
+  if (isNull(column)) nullError(column);
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+  int size = sqlite3_column_bytes(stmt_, column);
+  return bytes ? Bytes(std::string(bytes, static_cast<std::size_t>(size))) : Bytes();
 }
 
 std::optional<std::int64_t> Statement::getOptionalInt64(int column) const {

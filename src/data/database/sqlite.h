@@ -32,8 +32,19 @@ class SqliteError : public std::runtime_error {
   int extendedCode_;
 };
 
-// A value as SQLite stores it: NULL, INTEGER, REAL or TEXT.
-using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+// Bytes that are stored as a BLOB (a text stays a TEXT). Reading takes either.
+struct Bytes {
+  Bytes() = default;
+  Bytes(std::string bytes) : data(std::move(bytes)) {}  // NOLINT: implicit on purpose
+  Bytes(const char* text) : data(text) {}               // NOLINT: implicit on purpose
+  operator std::string_view() const { return data; }    // NOLINT: implicit on purpose
+
+  std::string data;
+  bool operator==(const Bytes&) const = default;
+};
+
+// A value as SQLite stores it: NULL, INTEGER, REAL, TEXT or BLOB.
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string, Bytes>;
 
 class Statement;
 
@@ -104,6 +115,7 @@ class Statement {
   Statement& bind(int index, const std::string& value) {
     return bind(index, std::string_view(value));
   }
+  Statement& bind(int index, const Bytes& value);
   Statement& bind(int index, std::nullopt_t) { return bindNull(index); }
   template <class T>
   Statement& bind(int index, const std::optional<T>& value) {
@@ -135,6 +147,8 @@ class Statement {
   std::int64_t getInt64(int column) const;
   double getDouble(int column) const;
   std::string getText(int column) const;
+  // The bytes of a BLOB or a TEXT.
+  Bytes getBytes(int column) const;
   std::optional<std::int64_t> getOptionalInt64(int column) const;
   std::optional<double> getOptionalDouble(int column) const;
   std::optional<std::string> getOptionalText(int column) const;

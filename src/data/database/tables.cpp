@@ -128,6 +128,26 @@ struct Value<std::string> {
   }
 };
 
+// Stored as a BLOB; the JSON form is a text, so only text bytes have one.
+template <>
+struct Value<Bytes> {
+  static Bytes read(const Statement& row, int column, std::string_view, std::string_view) {
+    return row.getBytes(column);
+  }
+  static SqlValue toSql(const Bytes& value) { return value; }
+  static Json toJson(const Bytes& value) { return value.data; }
+  static void appendJson(std::string& out, const Bytes& value) {
+    json_text::appendString(out, value.data);
+  }
+  static bool readCompact(std::string_view& in, Bytes& value) {
+    return json_text::readString(in, value.data);
+  }
+  static Bytes fromJson(const Json& json, std::string_view field) {
+    if (!json.is_string()) badJson(field, "expected a text, got " + json.dump());
+    return json.get<std::string>();
+  }
+};
+
 template <>
 struct Value<DateTime> {
   static DateTime read(const Statement& row, int column, std::string_view, std::string_view) {

@@ -162,7 +162,9 @@ struct Checkpoint {
   domain::DateTime createdAt{};
   domain::CheckpointKind kind = domain::CheckpointKind::manual;
   std::optional<std::string> label{};
-  std::string payload{};
+  // The stored snapshot (class_snapshot.h): compressed bytes, or the JSON text of older
+  // checkpoints.
+  Bytes payload{};
 
   static Checkpoint read(const Statement& row, int firstColumn = 0);
   static Checkpoint fromJson(const Json& json);
@@ -276,7 +278,7 @@ struct CheckpointPatch {
   Field<domain::DateTime> createdAt{};
   Field<domain::CheckpointKind> kind{};
   Field<std::optional<std::string>> label{};
-  Field<std::string> payload{};
+  Field<Bytes> payload{};
 };
 
 // A given column of a partial row in its stored form.

@@ -58,7 +58,8 @@ void writeEntry(WriteContext& context, std::int64_t examId, std::int64_t student
 }
 
 void removeEntry(WriteContext& context, std::int64_t examId, std::int64_t studentId) {
-  context.remove<GradeEntry>("\"exam_id\" = ? AND \"student_id\" = ?", examId, studentId);
+  context.removeScoped<GradeEntry>(examId, "\"exam_id\" = ? AND \"student_id\" = ?", examId,
+                                   studentId);
 }
 
 // The digits of a name that is a whole decimal number after trimming (with an optional sign),
@@ -250,8 +251,9 @@ Task<void> ExamRepository::setTermGrade(std::int64_t classId, std::int64_t stude
     requireStudentOfClass(context, studentId, classId);
     requireSubjectOfClass(context, subjectId, classId);
     if (!grade) {
-      context.remove<TermGrade>("\"student_id\" = ? AND \"subject_id\" = ? AND \"term\" = ?",
-                                studentId, subjectId, domain::enumName(term));
+      context.removeScoped<TermGrade>(
+          subjectId, "\"student_id\" = ? AND \"subject_id\" = ? AND \"term\" = ?", studentId,
+          subjectId, domain::enumName(term));
       return;
     }
     if (*grade < 1 || *grade > 6) throw invalidArgument("grade", static_cast<long long>(*grade));

@@ -102,7 +102,7 @@ References readReferences(const ReadContext& context) {
       "SELECT \"picture\" FROM \"students\" WHERE \"picture\" IS NOT NULL");
   while (students.step()) references.pictures.push_back(students.getText(0));
   auto checkpoints = context.connection().query("SELECT \"payload\" FROM \"checkpoints\"");
-  while (checkpoints.step()) references.payloads.push_back(checkpoints.getText(0));
+  while (checkpoints.step()) references.payloads.push_back(checkpoints.getBytes(0).data);
   return references;
 }
 

@@ -181,7 +181,7 @@ TEST_F(BackupTest, ExportWritesManifestDatabaseAndPicturesInOrder) {
   }
   ASSERT_EQ(names, expected);
 
-  EXPECT_EQ(entries[0].bytes, R"({"app":"vidaroradi","format":1,"schemaVersion":2,)"
+  EXPECT_EQ(entries[0].bytes, R"({"app":"vidaroradi","format":1,"schemaVersion":3,)"
                               R"("createdAt":"2025-03-05T13:07:09.123456Z","encrypted":false})");
   EXPECT_EQ(entries[1].bytes, readWholeFile(source.databaseFile()));
   EXPECT_EQ(entries[2].bytes, readWholeFile(source.pictures() / entries[2].name.substr(9)));
@@ -249,7 +249,7 @@ TEST_F(BackupTest, ImportThroughTheSessionReplacesTheDataAndSetsTheOldAside) {
 
   const auto contents = waitFor(service.read(file));
   EXPECT_EQ(contents.manifest,
-            (BackupManifest{.format = 1, .schemaVersion = 2, .createdAt = kExportTime}));
+            (BackupManifest{.format = 1, .schemaVersion = 3, .createdAt = kExportTime}));
   const BackupService importer{[] { return kImportTime; }};
   DatabaseSession session(target);
   waitFor(session.build());
@@ -291,6 +291,27 @@ TEST_F(BackupTest, PictureInASubdirectoryOfTheArchiveLandsDirectlyInThePictures)
   EXPECT_EQ(firstBytes(target.databaseFile()), kPlainHeader);
 }
 
+TEST_F(BackupTest, BackupOfVersionTwoImportsAndGainsTheIndexes) {
+  makeDataSet(source, std::nullopt, false);
+  testing::makeVersionTwo(source.databaseFile());
+  const auto file = archiveOf({{"manifest.json", manifest(1, 2)},
+                               {"database.sqlite", readWholeFile(source.databaseFile())}});
+  const BackupService importer{[] { return kImportTime; }};
+  DatabaseSession session(target);
+  waitFor(session.build());
+  waitFor(session.replaceData(
+      [&](const AppPaths& paths) { return importer.install(waitFor(service.read(file)), paths); }));
+  ASSERT_TRUE(session.database()) << session.state().errorMessage();
+  waitFor(session.close());
+
+  EXPECT_EQ(testing::queryInt(target.databaseFile(), "PRAGMA user_version"), 3);
+  EXPECT_EQ(testing::queryInt(target.databaseFile(),
+                              "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                              "sql IS NOT NULL"),
+            static_cast<std::int64_t>(allIndexSchemas().size()));
+  EXPECT_EQ(students(target), students(source));
+}
+
 TEST_F(BackupTest, ReadReportsWhyAFileCannotBeUsed) {
   const std::string database = validDatabase();
   const auto good = archiveOf({{"manifest.json", manifest()}, {"database.sqlite", database}});
@@ -312,7 +333,8 @@ TEST_F(BackupTest, ReadReportsWhyAFileCannotBeUsed) {
       {"invalid", withManifest(R"({"app":"andere","format":1,"schemaVersion":2,)"
                                R"("createdAt":"2025-03-05T13:07:09Z","encrypted":false})")},
       {"newerVersion", withManifest(manifest(2, 2))},
-      {"newerVersion", withManifest(manifest(1, 3))},
+      {"accepted", withManifest(manifest(1, 3))},
+      {"newerVersion", withManifest(manifest(1, 4))},
       {"invalid", withManifest(R"({"app":"vidaroradi","format":"1","schemaVersion":2,)"
                                R"("createdAt":"2025-03-05T13:07:09Z","encrypted":false})")},
       {"invalid", withManifest(R"({"app":"vidaroradi","format":1,"schemaVersion":2,)"

@@ -1,4 +1,5 @@
-// Capturing a class, its JSON form (format 2, format-1 upgrade) and writing it back.
+// Capturing a class, its JSON form (formats 3 and 2, format-1 upgrade), the compressed
+// payload, and writing it back.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <stdexcept>
 
 #include "data/checkpoints/class_snapshot.h"
+#include "data/checkpoints/payload_compression.h"
 #include "data/class_data_fixture.h"
 
 namespace vidaroradi::data::testing {
@@ -62,7 +64,7 @@ TEST_F(ClassSnapshotTest, EncodeAndDecodeGiveTheCapturedRowsFieldByField) {
 TEST_F(ClassSnapshotTest, EncodesCompactlyWithTheKeysInOrder) {
   auto id = addClass("5c", 2025);
   std::string text = capture(*db, id).encode();
-  std::string prefix = "{\"format\":2,\"class\":{\"id\":" + std::to_string(id) +
+  std::string prefix = "{\"format\":3,\"class\":{\"id\":" + std::to_string(id) +
                        ",\"name\":\"5c\",\"startYear\":2025,\"secondHalfStart\":1738364400000,"
                        "\"createdAt\":";
   EXPECT_EQ(text.substr(0, prefix.size()), prefix);
@@ -71,6 +73,51 @@ TEST_F(ClassSnapshotTest, EncodesCompactlyWithTheKeysInOrder) {
       "\"termGrades\":[]}"))
       << text;
   EXPECT_EQ(text.find(' '), std::string::npos);
+}
+
+TEST_F(ClassSnapshotTest, CompressedPayloadRoundTripsAndOlderTextPayloadsStillDecode) {
+  auto s = addSampleClass();
+  const ClassSnapshot captured = capture(*db, s.classId);
+  const Bytes payload = captured.encodePayload();
+  EXPECT_EQ(ClassSnapshot::decode(payload), captured);
+  EXPECT_EQ(payload.data.substr(0, 4), std::string("\0VRZ", 4));
+  EXPECT_LT(payload.data.size(), captured.encode().size());
+
+  // A checkpoint stored by an earlier version: the same rows as format-2 text, uncompressed.
+  std::string formatTwo = captured.encode();
+  formatTwo.replace(0, 11, "{\"format\":2");
+  EXPECT_EQ(ClassSnapshot::decode(formatTwo), captured);
+  // The same text written with spaces and another key order still reads through the tree.
+  Json tree = Json::parse(formatTwo);
+  tree.erase("format");
+  tree["format"] = 2;
+  EXPECT_EQ(ClassSnapshot::decode(tree.dump(1)), captured);
+}
+
+TEST_F(ClassSnapshotTest, DamagedCompressedPayloadsAreRefused) {
+  auto s = addSampleClass();
+  const std::string good = capture(*db, s.classId).encodePayload().data;
+  const auto withLength = [&](std::uint32_t length) {
+    std::string bytes = good;
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((length >> (8 * i)) & 0xff);
+    return bytes;
+  };
+  std::string flipped = good;
+  flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x20);
+  const std::uint32_t textLength = static_cast<std::uint32_t>(
+      capture(*db, s.classId).encode().size());
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"cut in the header", good.substr(0, 6)},
+      {"cut in the stream", good.substr(0, good.size() - 5)},
+      {"a flipped bit", flipped},
+      {"bytes after the stream", good + "x"},
+      {"stated length too short", withLength(textLength - 1)},
+      {"stated length too long", withLength(textLength + 1)},
+      {"stated length beyond the limit", withLength(0xffffffffu)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    EXPECT_THROW(ClassSnapshot::decode(bytes), std::runtime_error) << name;
+  }
 }
 
 TEST_F(ClassSnapshotTest, FormatOneGetsFreshAvatarSeeds) {
@@ -92,13 +139,17 @@ TEST_F(ClassSnapshotTest, RejectsPayloadsItCannotRead) {
   const std::string rest =
       R"("class":{"id":4,"name":"6a","startYear":2019,"secondHalfStart":0,"createdAt":0},)"
       R"("students":[],"subjects":[],"tracks":[],"exams":[],"gradeEntries":[],"termGrades":[]})";
-  try {
-    ClassSnapshot::decode(R"({"format":3,)" + rest);
-    FAIL() << "format 3 decoded";
-  } catch (const UnsupportedCheckpointFormat& e) {
-    EXPECT_STREQ(e.what(), "Unknown checkpoint format 3");
+  for (const Bytes& newer : {Bytes(R"({"format":4,)" + rest),
+                             compressPayload(R"({"format":4,)" + rest)}) {
+    try {
+      ClassSnapshot::decode(newer);
+      FAIL() << "format 4 decoded";
+    } catch (const UnsupportedCheckpointFormat& e) {
+      EXPECT_STREQ(e.what(), "Unknown checkpoint format 4");
+    }
   }
   EXPECT_NO_THROW(ClassSnapshot::decode(R"({"format":2,)" + rest));
+  EXPECT_NO_THROW(ClassSnapshot::decode(R"({"format":3,)" + rest));
 
   const std::vector<std::string> broken = {
       "not json",

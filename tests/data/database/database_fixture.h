@@ -59,6 +59,16 @@ inline std::int64_t queryInt(const std::filesystem::path& file, const std::strin
   return statement.getInt64(0);
 }
 
+// Turns a file of the current schema into the version-2 file an older program wrote: the
+// same tables without the indexes of version 3.
+inline void makeVersionTwo(const std::filesystem::path& file) {
+  Connection connection = Connection::open(file.string());
+  for (const IndexSchema& index : allIndexSchemas()) {
+    connection.exec("DROP INDEX \"" + std::string(index.name) + "\"");
+  }
+  connection.exec("PRAGMA user_version = 2");
+}
+
 class DatabaseTest : public ::testing::Test {
  protected:
   std::filesystem::path file() const { return dir_.path() / "vidaroradi.sqlite"; }

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -5,6 +6,7 @@
 #include <vector>
 
 #include "database_fixture.h"
+#include "reliability/checks/check_support.h"
 
 namespace vidaroradi::data {
 namespace {
@@ -103,14 +105,49 @@ const std::vector<std::pair<std::string, std::vector<ColumnInfo>>> kExpectedTabl
       {"payload", "TEXT", true, none, 0}}},
 };
 
+// Every index with a statement of its own (not those behind the keys): name, table, text.
+const std::vector<std::vector<std::string>> kExpectedIndexes = {
+    {"exams_track_id", "exams", R"(CREATE INDEX "exams_track_id" ON "exams" ("track_id"))"},
+    {"grade_entries_student_id", "grade_entries",
+     R"(CREATE INDEX "grade_entries_student_id" ON "grade_entries" ("student_id"))"},
+    {"students_class_id", "students",
+     R"(CREATE INDEX "students_class_id" ON "students" ("class_id"))"},
+    {"subjects_class_id", "subjects",
+     R"(CREATE INDEX "subjects_class_id" ON "subjects" ("class_id"))"},
+    {"term_grades_subject_id", "term_grades",
+     R"(CREATE INDEX "term_grades_subject_id" ON "term_grades" ("subject_id"))"},
+    {"tracks_subject_id", "tracks",
+     R"(CREATE INDEX "tracks_subject_id" ON "tracks" ("subject_id"))"},
+};
+
+std::vector<std::vector<std::string>> indexes(Connection& connection) {
+  auto statement = connection.prepare(
+      "SELECT \"name\", \"tbl_name\", \"sql\" FROM sqlite_master WHERE \"type\" = 'index' "
+      "AND \"sql\" IS NOT NULL ORDER BY \"name\"");
+  std::vector<std::vector<std::string>> rows;
+  while (statement.step()) {
+    rows.push_back({statement.getText(0), statement.getText(1), statement.getText(2)});
+  }
+  return rows;
+}
+
+// The query plan's detail lines of a statement.
+std::string plan(Connection& connection, const std::string& sql) {
+  auto statement = connection.prepare("EXPLAIN QUERY PLAN " + sql);
+  std::string lines;
+  while (statement.step()) lines += statement.getText(3) + "\n";
+  return lines;
+}
+
 using SchemaTest = DatabaseTest;
 
-TEST_F(SchemaTest, FreshFileHasVersionTwoTheNineTablesAndTheStandardPreset) {
+TEST_F(SchemaTest, FreshFileHasVersionThreeTheNineTablesTheirIndexesAndTheStandardPreset) {
   auto db = open();
   waitFor(db->close());
 
   Connection connection = Connection::open(file().string());
-  EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 2);
+  EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 3);
+  EXPECT_EQ(indexes(connection), kExpectedIndexes);
   EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
                              "name NOT LIKE 'sqlite_%'"),
             9);
@@ -156,6 +193,12 @@ TEST_F(SchemaTest, VersionOneFileGainsAvatarSeedsAsLastColumn) {
         "CASCADE, \"first_name\" TEXT NOT NULL, \"last_name\" TEXT NOT NULL, \"picture\" TEXT "
         "NULL, \"active\" INTEGER NOT NULL DEFAULT 1 CHECK (\"active\" IN (0, 1)), "
         "\"deactivated_at\" INTEGER NULL);"
+        // The tables that the version-3 indexes need, as far as the indexes need them.
+        "CREATE TABLE \"subjects\" (\"id\" INTEGER PRIMARY KEY, \"class_id\" INTEGER);"
+        "CREATE TABLE \"tracks\" (\"id\" INTEGER PRIMARY KEY, \"subject_id\" INTEGER);"
+        "CREATE TABLE \"exams\" (\"id\" INTEGER PRIMARY KEY, \"track_id\" INTEGER);"
+        "CREATE TABLE \"grade_entries\" (\"exam_id\" INTEGER, \"student_id\" INTEGER);"
+        "CREATE TABLE \"term_grades\" (\"student_id\" INTEGER, \"subject_id\" INTEGER);"
         "INSERT INTO \"school_classes\" (\"name\", \"start_year\", \"second_half_start\") "
         "VALUES ('7b', 2024, 0);"
         "INSERT INTO \"students\" (\"class_id\", \"first_name\", \"last_name\") VALUES "
@@ -182,7 +225,30 @@ TEST_F(SchemaTest, VersionOneFileGainsAvatarSeedsAsLastColumn) {
   auto columns = tableInfo(connection, "students");
   ASSERT_EQ(columns.size(), 8u);
   EXPECT_EQ(columns.back(), (ColumnInfo{"avatar_seed", "TEXT", true, "''", 0}));
-  EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 2);
+  EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 3);
+}
+
+TEST_F(SchemaTest, VersionTwoFileGainsTheIndexesWithItsDataUnchanged) {
+  reliability::createSampleDatabase(file(), std::nullopt);
+  testing::makeVersionTwo(file());
+  const std::string before = reliability::dumpRows(file(), std::nullopt);
+  ASSERT_TRUE(before.starts_with("user_version=2\n"));
+  {
+    Connection connection = Connection::open(file().string());
+    ASSERT_TRUE(indexes(connection).empty());
+    // Without the index a cascade from a student scans every grade entry of the file.
+    EXPECT_THAT(plan(connection, "SELECT 1 FROM grade_entries WHERE student_id = 1"),
+                ::testing::HasSubstr("SCAN TABLE grade_entries"));
+  }
+
+  waitFor(open()->close());
+
+  Connection connection = Connection::open(file().string());
+  EXPECT_EQ(indexes(connection), kExpectedIndexes);
+  EXPECT_THAT(plan(connection, "SELECT 1 FROM grade_entries WHERE student_id = 1"),
+              ::testing::HasSubstr("USING COVERING INDEX grade_entries_student_id"));
+  EXPECT_EQ(reliability::dumpRows(file(), std::nullopt),
+            "user_version=3\n" + before.substr(before.find('\n') + 1));
 }
 
 TEST_F(SchemaTest, FileOfANewerVersionIsRefusedAndKeepsItsVersion) {

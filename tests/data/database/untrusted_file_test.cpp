@@ -31,7 +31,11 @@ TEST_F(UntrustedFileTest, OwnFilesPassTheChecks) {
   EXPECT_EQ(openFailure(file(), std::nullopt), "opened");
   std::filesystem::remove(file());
   reliability::createSampleDatabase(file(), std::nullopt);
-  EXPECT_EQ(testing::queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), 2);
+  EXPECT_EQ(testing::queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE type = 'index'"),
+            2 + static_cast<std::int64_t>(allIndexSchemas().size()));
+  EXPECT_EQ(openFailure(file(), std::nullopt), "opened");
+  // A file of version 2, which has none of them.
+  testing::makeVersionTwo(file());
   EXPECT_EQ(openFailure(file(), std::nullopt), "opened");
   // Every connection: rollback journal, a directory flush after the journal goes away, and
   // cell sizes checked before use.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/checkpoints/class_snapshot.h"
 #include "data/repositories/repository_fixture.h"
 #include "domain/distribution.h"
 
@@ -189,8 +190,9 @@ TEST_F(ExamRepositoryTest, PointsNeedPointsModeAndAFailedWriteLeavesNoCheckpoint
   waitFor(exams->setGrade(exam, anna, Grade{2}));
   EXPECT_EQ(sessionStarts(classId), 1);
   // The checkpoint shows the class before this change: no entry yet.
-  EXPECT_EQ(count("SELECT count(*) FROM checkpoints WHERE payload LIKE '%\"gradeEntries\":[]%'"),
-            1);
+  auto stored = waitFor(db->read([](ReadContext& c) { return c.select<Checkpoint>(); }));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_TRUE(ClassSnapshot::decode(stored.front().payload).gradeEntries.empty());
 }
 
 TEST_F(ExamRepositoryTest, LoweringTheTotalCutsPointsAndRegrades) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "data/checkpoints/class_snapshot.h"
 #include "data/repositories/repository_fixture.h"
 
 namespace vidaroradi::data::testing {
@@ -142,7 +144,15 @@ TEST_F(StudentRepositoryTest, FirstChangeOfTheClassTakesOneSessionCheckpoint) {
   waitFor(students->setActive(lea, false));
   EXPECT_EQ(sessionStarts(classId), 1);
   // The checkpoint holds the class as it was before the change.
-  EXPECT_EQ(count("SELECT count(*) FROM checkpoints WHERE payload LIKE '%\"active\":true%'"), 1);
+  {
+    auto stored = waitFor(db->read([](ReadContext& c) { return c.select<Checkpoint>(); }));
+    ASSERT_EQ(stored.size(), 1u);
+    const auto before = ClassSnapshot::decode(stored.front().payload).students;
+    auto leaBefore = std::find_if(before.begin(), before.end(),
+                                  [&](const Student& s) { return s.id == lea; });
+    ASSERT_NE(leaBefore, before.end());
+    EXPECT_TRUE(leaBefore->active);
+  }
 
   create("Ida", "Zeller");
   waitFor(students->update(lea, "s", "Lea", "Groß", std::nullopt));

@@ -9,9 +9,10 @@ namespace vidaroradi::reliability {
 using namespace vidaroradi::data;
 
 std::vector<HostileKind> allHostileKinds() {
-  return {HostileKind::trigger,      HostileKind::view,         HostileKind::extraTable,
-          HostileKind::extraIndex,   HostileKind::virtualTable, HostileKind::failingQuickCheck,
-          HostileKind::missingTable, HostileKind::extraColumn,  HostileKind::newerVersion};
+  return {HostileKind::trigger,        HostileKind::view,         HostileKind::extraTable,
+          HostileKind::extraIndex,     HostileKind::lookalikeIndex, HostileKind::virtualTable,
+          HostileKind::failingQuickCheck, HostileKind::missingTable, HostileKind::extraColumn,
+          HostileKind::newerVersion};
 }
 
 std::string hostileKindName(HostileKind kind) {
@@ -20,6 +21,7 @@ std::string hostileKindName(HostileKind kind) {
     case HostileKind::view: return "view";
     case HostileKind::extraTable: return "extra table";
     case HostileKind::extraIndex: return "extra index";
+    case HostileKind::lookalikeIndex: return "index under one of our names";
     case HostileKind::virtualTable: return "virtual table";
     case HostileKind::failingQuickCheck: return "failing quick_check";
     case HostileKind::missingTable: return "missing table";
@@ -49,6 +51,10 @@ void createHostileDatabase(const std::filesystem::path& file, HostileKind kind,
       break;
     case HostileKind::extraIndex:
       connection.exec("CREATE INDEX \"by_name\" ON \"students\" (\"last_name\")");
+      break;
+    case HostileKind::lookalikeIndex:
+      connection.exec("DROP INDEX \"students_class_id\"");
+      connection.exec("CREATE INDEX \"students_class_id\" ON \"students\" (\"last_name\")");
       break;
     case HostileKind::virtualTable:
       connection.exec("CREATE VIRTUAL TABLE \"search\" USING fts4(\"text\")");

@@ -15,6 +15,8 @@ enum class HostileKind {
   view,
   extraTable,
   extraIndex,
+  // An index that bears the name of one of ours but covers another column.
+  lookalikeIndex,
   virtualTable,
   failingQuickCheck,
   missingTable,
