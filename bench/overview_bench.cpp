@@ -19,6 +19,7 @@
 #include "app/services/service_container.h"
 #include "app/theme.h"
 #include "data/gradebook.h"
+#include "data/install_paths.h"
 #include "features/classes/overview_tab.h"
 
 namespace {
@@ -163,7 +164,7 @@ BENCHMARK(BM_BuildOverviewTableOnly)->Unit(benchmark::kMillisecond)->Iterations(
 int main(int argc, char** argv) {
   Gtk::Main kit(argc, argv);
   try {
-    vidaroradi::app::loadTheme(vidaroradi::app::assetsDirectory() / "theme.css");
+    vidaroradi::app::loadTheme(vidaroradi::data::assetsDirectory() / "theme.css");
   } catch (const std::exception&) {
     // Measured without the theme then; the baseline shares the condition.
   }

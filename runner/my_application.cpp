@@ -94,6 +94,9 @@ void my_application_activate(GApplication* application) {
   gtk_widget_override_background_color(view, GTK_STATE_FLAG_NORMAL, &black);
   gtk_widget_show(view);
   gtk_container_add(GTK_CONTAINER(window), view);
+  // The program's icon is named after the application id, like its desktop entry; the view
+  // has made the icons installed with the program known to the icon theme.
+  gtk_window_set_icon_name(window, kApplicationId);
 
   // The window stays hidden until the application has drawn its first frame.
   g_signal_connect(view, "first-frame", G_CALLBACK(onFirstFrame), self);

@@ -14,6 +14,7 @@
 #include "app/app_texts.h"
 #include "app/theme.h"
 #include "app/views/toaster.h"
+#include "data/install_paths.h"
 #include "data/storage/preferences.h"
 
 namespace vidaroradi::app {
@@ -24,8 +25,9 @@ class RootApplication : public Application {
  public:
   explicit RootApplication(std::shared_ptr<PlatformServices> platform)
       : platform_(std::move(platform)) {
-    const auto assets = assetsDirectory();
+    const auto assets = data::assetsDirectory();
     registerFonts(assets / "fonts");
+    addIconDirectory(data::iconsDirectoryFor(assets));
     try {
       loadTheme(assets / "theme.css");
     } catch (const std::exception&) {

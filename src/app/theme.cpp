@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <gdkmm/screen.h>
+#include <gtk/gtk.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 #include <pango/pangocairo.h>
@@ -12,15 +13,6 @@
 #include <system_error>
 
 namespace vidaroradi::app {
-
-std::filesystem::path assetsDirectory() {
-  std::error_code error;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "assets";
-  const auto dir = exe.parent_path();
-  if (std::filesystem::is_directory(dir / "assets", error)) return dir / "assets";
-  return (dir / ".." / "bundle" / "assets").lexically_normal();
-}
 
 void registerFonts(const std::filesystem::path& fontDirectory) {
   std::error_code error;
@@ -36,6 +28,19 @@ void registerFonts(const std::filesystem::path& fontDirectory) {
   // Pango caches what fontconfig knew when its font map was made.
   PangoFontMap* map = pango_cairo_font_map_get_default();
   if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+}
+
+void addIconDirectory(const std::filesystem::path& iconDirectory) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(iconDirectory, error)) return;
+  GtkIconTheme* theme = gtk_icon_theme_get_default();
+  gchar** paths = nullptr;
+  gint count = 0;
+  gtk_icon_theme_get_search_path(theme, &paths, &count);
+  bool known = false;
+  for (gint i = 0; i < count; ++i) known |= iconDirectory == paths[i];
+  g_strfreev(paths);
+  if (!known) gtk_icon_theme_append_search_path(theme, iconDirectory.c_str());
 }
 
 void loadTheme(const std::filesystem::path& cssFile) {

@@ -1,17 +1,20 @@
 #pragma once
 
-// The look: the bundled fonts and the theme CSS from the assets beside the program.
+// The look: the bundled fonts, the theme CSS and the program's icon from the installed
+// assets (data/install_paths.h finds them).
 
 #include <filesystem>
 
 namespace vidaroradi::app {
 
-// "<executable's directory>/assets", or for test programs in build/tests the bundle's
-// "<executable's directory>/../bundle/assets".
-std::filesystem::path assetsDirectory();
-
 // Registers every .ttf/.otf in the directory with fontconfig as application fonts.
 void registerFonts(const std::filesystem::path& fontDirectory);
+
+// Adds an icon theme directory (holding hicolor/…) to the default icon theme's search path,
+// so that the program's own icon is found in the build bundle and in any installed prefix,
+// not only where the desktop's data directories happen to point. Missing directories are
+// skipped.
+void addIconDirectory(const std::filesystem::path& iconDirectory);
 
 // Loads the CSS file at application priority for the default screen. Once per process: a
 // later call with the same file does nothing. Throws std::runtime_error when it cannot load.

@@ -16,11 +16,17 @@ std::filesystem::path assetsDirectoryFor(const std::filesystem::path& exeDir) {
   auto beside = exeDir / "assets";
   std::error_code error;
   if (std::filesystem::is_directory(beside, error)) return beside;
-  auto bundled = exeDir.parent_path() / "bundle" / "assets";
-  if (std::filesystem::is_directory(bundled, error)) return bundled;
+  for (const auto& candidate : {exeDir.parent_path() / "bundle" / "assets",
+                                 exeDir.parent_path() / "share" / "vidaroradi"}) {
+    if (std::filesystem::is_directory(candidate, error)) return candidate;
+  }
   return beside;
 }
 
 std::filesystem::path assetsDirectory() { return assetsDirectoryFor(executableDirectory()); }
+
+std::filesystem::path iconsDirectoryFor(const std::filesystem::path& assets) {
+  return assets.parent_path() / "icons";
+}
 
 }  // namespace vidaroradi::data

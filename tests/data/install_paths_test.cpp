@@ -35,6 +35,19 @@ TEST_F(InstallPathsTest, HelperProgramsFindTheBundledAssets) {
   EXPECT_EQ(assetsDirectoryFor(root_ / "tests"), root_ / "bundle" / "assets");
 }
 
+TEST_F(InstallPathsTest, TheInstalledProgramFindsItsAssetsAndIconsUnderShare) {
+  // <prefix>/bin/vidaroradi with <prefix>/share/vidaroradi and <prefix>/share/icons.
+  fs::create_directories(root_ / "usr" / "bin");
+  fs::create_directories(root_ / "usr" / "share" / "vidaroradi");
+  const auto assets = assetsDirectoryFor(root_ / "usr" / "bin");
+  EXPECT_EQ(assets, root_ / "usr" / "share" / "vidaroradi");
+  EXPECT_EQ(iconsDirectoryFor(assets), root_ / "usr" / "share" / "icons");
+}
+
+TEST_F(InstallPathsTest, TheBundleIconsLieBesideTheBundleAssets) {
+  EXPECT_EQ(iconsDirectoryFor(root_ / "bundle" / "assets"), root_ / "bundle" / "icons");
+}
+
 TEST_F(InstallPathsTest, NeitherPresentGivesTheDirectoryBesideTheExecutable) {
   EXPECT_EQ(assetsDirectoryFor(root_ / "bin"), root_ / "bin" / "assets");
 }

@@ -1,0 +1,39 @@
+# The installed layout under any prefix (`cmake --install build --prefix /usr`):
+#   bin/vidaroradi                       the program, run path $ORIGIN/../lib/vidaroradi
+#   lib/vidaroradi/libvidaroradi-app.so  the application library, private to the program
+#   share/vidaroradi/                    theme, avatar style, version.json, fonts/
+#   share/applications, share/metainfo, share/icons/hicolor, share/mime/packages
+#   share/doc/vidaroradi/                copyright and changelog
+# data/install_paths.h finds the assets there, as it finds them in the build bundle.
+
+include(GNUInstallDirs)
+set(VIDARORADI_PRIVATE_LIBDIR lib/vidaroradi)
+set(VIDARORADI_DATADIR ${CMAKE_INSTALL_DATADIR}/vidaroradi)
+
+install(TARGETS vidaroradi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vidaroradi-app LIBRARY DESTINATION ${VIDARORADI_PRIVATE_LIBDIR}
+  NAMELINK_SKIP)
+
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${VIDARORADI_DATADIR})
+install(FILES ${OUT}/assets/version.json DESTINATION ${VIDARORADI_DATADIR})
+
+# The fonts are Debian's own (fonts-noto-core, a dependency of the package): links to them,
+# relative within the prefix as Debian wants, computed when installing because the prefix
+# may be given only then.
+install(CODE "
+  set(fonts_dir \"\${CMAKE_INSTALL_PREFIX}/${VIDARORADI_DATADIR}/fonts\")
+  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${fonts_dir}\")
+  foreach(font ${NOTO_FONTS})
+    file(RELATIVE_PATH target \"\${fonts_dir}\" \"${NOTO_DIR}/\${font}\")
+    message(STATUS \"Linking: \$ENV{DESTDIR}\${fonts_dir}/\${font} -> \${target}\")
+    file(CREATE_LINK \"\${target}\" \"\$ENV{DESTDIR}\${fonts_dir}/\${font}\" SYMBOLIC)
+  endforeach()
+")
+
+install(DIRECTORY ${OUT}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${DESKTOP_DIR}/${VIDARORADI_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${DESKTOP_DIR}/${VIDARORADI_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES packaging/${VIDARORADI_APP_ID}.mime.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${VIDARORADI_APP_ID}.xml)

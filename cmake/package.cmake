@@ -1,0 +1,70 @@
+# The Debian package, made by CPack's DEB generator from the install rules of
+# cmake/install.cmake (scripts/package builds it from a clean tree). dpkg-shlibdeps computes
+# the library dependencies from what the program and its library actually link.
+
+set(VIDARORADI_MAINTAINER "Vidaroradi-Team <team@vidaroradi.de>" CACHE STRING
+  "Maintainer of the Debian package (name <address>)")
+set(VIDARORADI_DEVELOPER "Vidaroradi-Team" CACHE STRING "Who makes the program")
+set(VIDARORADI_HOMEPAGE "https://vidaroradi.de/" CACHE STRING "The program's web page")
+set(VIDARORADI_SCREENSHOT_URL "https://vidaroradi.de/docs" CACHE STRING
+  "Where the README's pictures (docs/*.png) are published, for the AppStream screenshots")
+set(VIDARORADI_LICENSE "LicenseRef-proprietary" CACHE STRING
+  "SPDX expression of the program's licence")
+
+# The Debian changelog's date: RFC 2822 at noon UTC of the release day.
+execute_process(COMMAND date -u -R -d "${VIDARORADI_RELEASE_DATE} 12:00 UTC"
+  OUTPUT_VARIABLE VIDARORADI_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+
+set(DOC_DIR ${CMAKE_BINARY_DIR}/doc)
+configure_file(packaging/copyright ${DOC_DIR}/copyright @ONLY)
+configure_file(packaging/changelog.in ${DOC_DIR}/changelog @ONLY)
+configure_file(packaging/vidaroradi.1 ${DOC_DIR}/vidaroradi.1 @ONLY)
+# A native package (the version has no Debian revision), so the changelog is "changelog".
+# Debian wants it and the manual page compressed without a time stamp (gzip -n), so that rebuilds are identical.
+foreach(doc changelog vidaroradi.1)
+  add_custom_command(OUTPUT ${DOC_DIR}/${doc}.gz
+    COMMAND gzip -9 -n -c ${DOC_DIR}/${doc} > ${DOC_DIR}/${doc}.gz
+    DEPENDS ${DOC_DIR}/${doc})
+endforeach()
+add_custom_target(package-docs ALL DEPENDS ${DOC_DIR}/changelog.gz ${DOC_DIR}/vidaroradi.1.gz)
+
+install(FILES ${DOC_DIR}/copyright ${DOC_DIR}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${DOC_DIR}/vidaroradi.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Installing and packaging take the build as it is (scripts/package and the package test
+# build first) instead of building every test and tool again.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vidaroradi)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR ${VIDARORADI_DEVELOPER})
+set(CPACK_PACKAGE_CONTACT ${VIDARORADI_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "gradebook for teachers at German schools")
+# The install rules see the final prefix (/usr) and the staging root as DESTDIR: the font
+# links are computed from the prefix.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VIDARORADI_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "gradebook for teachers at German schools
+ Vidaroradi keeps the grades of the classes a teacher teaches: students,
+ subjects with weighted grading areas, exams graded directly or by points
+ through a grading key, and the term grades of both half-years. It computes
+ averages on the German grade scale, suggests term grades, shows each exam's
+ grade distribution and writes PDF reports.
+ .
+ All data stays on the computer in one database that can be protected with a
+ password; checkpoints are taken before changes, and the whole data set can be
+ saved to one backup file. The user interface is German.")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What no linked library names: the fonts the reports embed (the package links to them).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-noto-core)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
