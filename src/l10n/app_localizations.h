@@ -55,6 +55,10 @@ namespace vidaroradi::l10n {
   X(averageDecimalsLabel) \
   X(oneDecimal) \
   X(twoDecimals) \
+  X(poorResultsLabel) \
+  X(poorResultsOff) \
+  X(poorResultsMoreThanThird) \
+  X(poorResultsMoreThanHalf) \
   X(backupTitle) \
   X(backupDescription) \
   X(exportBackup) \
@@ -275,6 +279,10 @@ class AppLocalizations {
   virtual std::string gradeLabel(int grade) const = 0;
   virtual std::string gradeSixBelow(std::string_view points) const = 0;
   virtual std::string barTooltip(long long count, std::string_view percent) const = 0;
+  // "7 von 18 Arbeiten (39 %) schlechter als ausreichend – die Arbeit muss der Schulleitung
+  // vorgelegt werden."
+  virtual std::string poorResultsWarning(long long poor, long long graded,
+                                         long long percent) const = 0;
   virtual std::string examSubtitle(std::string_view subject, std::string_view track,
                                    std::string_view date) const = 0;
 };

@@ -78,6 +78,12 @@ std::string AppLocalizationsDe::displayDescription() const { return "Gilt für a
 std::string AppLocalizationsDe::averageDecimalsLabel() const { return "Nachkommastellen bei Durchschnitten"; }
 std::string AppLocalizationsDe::oneDecimal() const { return "Eine Stelle (2,3)"; }
 std::string AppLocalizationsDe::twoDecimals() const { return "Zwei Stellen (2,33)"; }
+std::string AppLocalizationsDe::poorResultsLabel() const {
+  return "Hinweis bei vielen schlechten Noten";
+}
+std::string AppLocalizationsDe::poorResultsOff() const { return "Aus"; }
+std::string AppLocalizationsDe::poorResultsMoreThanThird() const { return "Mehr als ein Drittel"; }
+std::string AppLocalizationsDe::poorResultsMoreThanHalf() const { return "Mehr als die Hälfte"; }
 std::string AppLocalizationsDe::backupTitle() const { return "Datensicherung"; }
 std::string AppLocalizationsDe::backupDescription() const { return "Alle Daten inklusive Bilder in eine Datei sichern oder aus einer Sicherung wiederherstellen."; }
 std::string AppLocalizationsDe::exportBackup() const { return "Sicherung exportieren"; }
@@ -328,6 +334,11 @@ std::string AppLocalizationsDe::gradedCount(long long graded, long long total) c
 }
 std::string AppLocalizationsDe::notGradedCount(long long count) const {
   return join({number(count), " nicht benotet"});
+}
+std::string AppLocalizationsDe::poorResultsWarning(long long poor, long long graded,
+                                                  long long percent) const {
+  return join({number(poor), " von ", number(graded), " Arbeiten (", number(percent),
+               " %) schlechter als ausreichend – die Arbeit muss der Schulleitung vorgelegt werden."});
 }
 std::string AppLocalizationsDe::absentCount(long long count) const {
   return join({number(count), " abwesend"});

@@ -57,6 +57,8 @@ class AppLocalizationsDe final : public AppLocalizations {
   std::string gradeLabel(int grade) const override;
   std::string gradeSixBelow(std::string_view points) const override;
   std::string barTooltip(long long count, std::string_view percent) const override;
+  std::string poorResultsWarning(long long poor, long long graded,
+                                 long long percent) const override;
   std::string examSubtitle(std::string_view subject, std::string_view track,
                            std::string_view date) const override;
 };

@@ -4,6 +4,7 @@
 #include "app/app_texts.h"
 #include "app/average_format.h"
 #include "app/data_services.h"
+#include "app/poor_results_setting.h"
 #include "app/router/routes.h"
 #include "app/views/accessible.h"
 #include "app/views/run_guarded.h"
@@ -130,6 +131,7 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
       std::vector<Gtk::Widget*>{back_, &toggle_, report, edit, remove}, body_);
   pack_start(*scaffold_, Gtk::PACK_EXPAND_WIDGET);
   decimals_ = services_.read(app::services::averageDecimals);
+  poorResultsRule_ = services_.read(app::services::poorResultsRule);
   show_all();
   update(gradebook, exam);
 }
@@ -181,12 +183,17 @@ void ExamView::update(const data::Gradebook& gradebook, const data::Exam& exam) 
     panel_.reset();
   }
   stats_value_ = gradebook.examStats(exam_);
-  stats_.update(stats_value_, decimals_);
+  stats_.update(stats_value_, decimals_, poorResultsRule_);
 }
 
 void ExamView::setAverageDecimals(int decimals) {
   decimals_ = decimals;
-  stats_.update(stats_value_, decimals_);
+  stats_.update(stats_value_, decimals_, poorResultsRule_);
+}
+
+void ExamView::setPoorResultsRule(domain::PoorResultsRule rule) {
+  poorResultsRule_ = rule;
+  stats_.update(stats_value_, decimals_, poorResultsRule_);
 }
 
 std::optional<std::string> ExamView::hiddenNotice() const {
@@ -203,6 +210,10 @@ ExamScreen::ExamScreen(app::ServiceContainer& services, std::int64_t classId,
   decimals_ = services_.listen<int>(app::services::averageDecimals, [this](const int& decimals) {
     if (view_) view_->setAverageDecimals(decimals);
   });
+  poorResultsRule_ = services_.listen<domain::PoorResultsRule>(
+      app::services::poorResultsRule, [this](const domain::PoorResultsRule& rule) {
+        if (view_) view_->setPoorResultsRule(rule);
+      });
   set(services_.read(key));
   show_all();
 }

@@ -10,6 +10,7 @@
 #include "app/app_texts.h"
 #include "app/average_format.h"
 #include "app/data_services.h"
+#include "app/poor_results_setting.h"
 #include "data/async/main_loop.h"
 #include "features/reports/report_file_name.h"
 
@@ -54,7 +55,8 @@ ReportSources reportSources(app::ServiceContainer& services, std::int64_t classI
   const auto& platform = services.read(app::services::platform);
   return {[&services, classId] { return firstGradebook(services, classId); },
           [&services] { return services.read(app::services::averageDecimals); },
-          platform ? platform->printing() : nullptr, platform ? platform->fileChooser() : nullptr};
+          platform ? platform->printing() : nullptr, platform ? platform->fileChooser() : nullptr,
+          [&services] { return services.read(app::services::poorResultsRule); }};
 }
 
 // Plain functions, not coroutines: GCC 12 mishandles brace-initialised temporaries in

@@ -9,6 +9,7 @@
 #include "data/gradebook.h"
 #include "domain/date_time.h"
 #include "domain/enums.h"
+#include "domain/poor_results.h"
 #include "features/reports/report_document.h"
 #include "features/reports/report_fonts.h"
 #include "l10n/app_localizations.h"
@@ -20,10 +21,12 @@ using PdfBytes = std::vector<unsigned char>;
 class ReportBuilder {
  public:
   // The gradebook must not be null. `createdAt` is the date every report shows (now by
-  // default). The catalogue must outlive the builder and the renderings it starts.
+  // default); `poorResultsRule` decides when an exam's results carry the line for the head of
+  // school. The catalogue must outlive the builder and the renderings it starts.
   ReportBuilder(data::GradebookRef gradebook, ReportFonts fonts,
                 const l10n::AppLocalizations& texts, int averageDecimals,
-                domain::DateTime createdAt = now());
+                domain::DateTime createdAt = now(),
+                domain::PoorResultsRule poorResultsRule = domain::defaultPoorResultsRule);
 
   // The PDFs, rendered on a background thread.
   Task<PdfBytes> classOverview(domain::Term term) const;
@@ -60,6 +63,7 @@ class ReportBuilder {
   const l10n::AppLocalizations* texts_;
   int averageDecimals_;
   domain::DateTime createdAt_;
+  domain::PoorResultsRule poorResultsRule_;
 };
 
 }  // namespace vidaroradi::features

@@ -36,7 +36,9 @@ Task<PdfBytes> renderReport(ReportSources sources, ReportFunction report, domain
   if (!gradebook) throw std::runtime_error("Class not found");
   auto loading = ReportFonts::load();
   const ReportFonts fonts = co_await loading;
-  const ReportBuilder builder(gradebook, fonts, texts(), sources.averageDecimals());
+  const ReportBuilder builder(
+      gradebook, fonts, texts(), sources.averageDecimals(), ReportBuilder::now(),
+      sources.poorResultsRule ? sources.poorResultsRule() : domain::defaultPoorResultsRule);
   auto rendering = report(builder, term);
   co_return co_await rendering;
 }

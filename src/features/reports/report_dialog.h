@@ -21,12 +21,13 @@ using ReportFunction = std::function<Task<PdfBytes>(const ReportBuilder&, domain
 
 // What the dialog reads and uses besides the report. Every rendering reads the class's
 // gradebook afresh: `readGradebook` gives its current value (null once the class is gone),
-// `averageDecimals` the user's setting.
+// `averageDecimals` and `poorResultsRule` the user's settings (the default rule when unset).
 struct ReportSources {
   std::function<Task<data::GradebookRef>()> readGradebook;
   std::function<int()> averageDecimals;
   app::Printing* printing = nullptr;
   app::FileChooser* fileChooser = nullptr;
+  std::function<domain::PoorResultsRule()> poorResultsRule;
 };
 
 // Opens the modal report dialog over the view's window and finishes when it is closed.

@@ -50,7 +50,8 @@ class ReportDialogTest : public ::testing::Test {
               if (pendingRead) return pendingRead->task();
               return readyTask(classExists ? rows.gradebook() : data::GradebookRef());
             },
-            [] { return 2; }, &harness.printing(), &harness.fileChooser()};
+            [] { return 2; }, &harness.printing(), &harness.fileChooser(),
+            [] { return domain::defaultPoorResultsRule; }};
   }
 
   Task<void> open(bool askTerm = true) {
