@@ -212,7 +212,12 @@ namespace vidaroradi::l10n {
   X(presetSaved) \
   X(statisticsTitle) \
   X(averageLabel) \
-  X(distributionLabel)
+  X(distributionLabel) \
+  X(resultSlips) \
+  X(includeAbsentStudents) \
+  X(absentResult) \
+  X(notGradedResult) \
+  X(countRow)
 
 class AppLocalizations {
  public:
@@ -283,6 +288,13 @@ class AppLocalizations {
   // vorgelegt werden."
   virtual std::string poorResultsWarning(long long poor, long long graded,
                                          long long percent) const = 0;
+  // Result slips: "Rückmeldungen KA 1", "Ergebnis: " {result}, {points} " von " {total}
+  // " Punkten", "Note " {grade}, "Klassendurchschnitt: " {average}.
+  virtual std::string slipsTitle(std::string_view examName) const = 0;
+  virtual std::string slipResult(std::string_view result) const = 0;
+  virtual std::string slipPoints(std::string_view points, std::string_view total) const = 0;
+  virtual std::string slipGrade(std::string_view grade) const = 0;
+  virtual std::string classAverage(std::string_view average) const = 0;
   virtual std::string examSubtitle(std::string_view subject, std::string_view track,
                                    std::string_view date) const = 0;
 };

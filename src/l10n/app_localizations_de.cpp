@@ -191,6 +191,13 @@ std::string AppLocalizationsDe::presetSaved() const { return "Vorlage gespeicher
 std::string AppLocalizationsDe::statisticsTitle() const { return "Statistik"; }
 std::string AppLocalizationsDe::averageLabel() const { return "Durchschnitt"; }
 std::string AppLocalizationsDe::distributionLabel() const { return "Notenverteilung"; }
+std::string AppLocalizationsDe::resultSlips() const { return "Rückmeldungen"; }
+std::string AppLocalizationsDe::includeAbsentStudents() const {
+  return "Abwesende Schüler einbeziehen";
+}
+std::string AppLocalizationsDe::absentResult() const { return "abwesend"; }
+std::string AppLocalizationsDe::notGradedResult() const { return "nicht benotet"; }
+std::string AppLocalizationsDe::countRow() const { return "Anzahl"; }
 
 std::string AppLocalizationsDe::addStudent() const { return "Schüler hinzufügen"; }
 std::string AppLocalizationsDe::editStudentTitle() const { return "Schüler bearbeiten"; }
@@ -339,6 +346,21 @@ std::string AppLocalizationsDe::poorResultsWarning(long long poor, long long gra
                                                   long long percent) const {
   return join({number(poor), " von ", number(graded), " Arbeiten (", number(percent),
                " %) schlechter als ausreichend – die Arbeit muss der Schulleitung vorgelegt werden."});
+}
+std::string AppLocalizationsDe::slipsTitle(std::string_view examName) const {
+  return join({"Rückmeldungen ", examName});
+}
+std::string AppLocalizationsDe::slipResult(std::string_view result) const {
+  return join({"Ergebnis: ", result});
+}
+std::string AppLocalizationsDe::slipPoints(std::string_view points, std::string_view total) const {
+  return join({points, " von ", total, " Punkten"});
+}
+std::string AppLocalizationsDe::slipGrade(std::string_view grade) const {
+  return join({"Note ", grade});
+}
+std::string AppLocalizationsDe::classAverage(std::string_view average) const {
+  return join({"Klassendurchschnitt: ", average});
 }
 std::string AppLocalizationsDe::absentCount(long long count) const {
   return join({number(count), " abwesend"});

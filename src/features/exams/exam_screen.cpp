@@ -108,6 +108,11 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
   report->signal_clicked().connect([this] {
     (void)showExamReport(screen_, services_, classId_, exam_, subjectName_);
   });
+  auto* slips =
+      app::makeButton(texts.resultSlips(), "edit-cut-symbolic", app::ButtonStyle::outline);
+  slips->signal_clicked().connect([this] {
+    (void)showResultSlips(screen_, services_, classId_, exam_, subjectName_);
+  });
   auto* edit = app::makeIconButton("document-edit-symbolic", texts.editExam());
   edit->signal_clicked().connect([this] { (void)editExam(screen_, services_, exam_); });
   auto* remove = app::makeIconButton("user-trash-symbolic", texts.deleteExam());
@@ -128,7 +133,7 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
 
   scaffold_ = std::make_unique<app::ScreenScaffold>(
       exam_.name, subtitleOf(gradebook, exam_),
-      std::vector<Gtk::Widget*>{back_, &toggle_, report, edit, remove}, body_);
+      std::vector<Gtk::Widget*>{back_, &toggle_, report, slips, edit, remove}, body_);
   pack_start(*scaffold_, Gtk::PACK_EXPAND_WIDGET);
   decimals_ = services_.read(app::services::averageDecimals);
   poorResultsRule_ = services_.read(app::services::poorResultsRule);

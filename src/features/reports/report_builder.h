@@ -1,7 +1,8 @@
 #pragma once
 
-// The three reports of a class: the class overview, the result list of an exam and the grade
-// overview of a student, each laid out from the class's gradebook and written as a PDF.
+// The reports of a class: the class overview, the result list of an exam, the grade overview
+// of a student and the result slips of an exam, each laid out from the class's gradebook and
+// written as a PDF.
 
 #include <vector>
 
@@ -32,12 +33,18 @@ class ReportBuilder {
   Task<PdfBytes> classOverview(domain::Term term) const;
   Task<PdfBytes> examResults(const data::Exam& exam) const;
   Task<PdfBytes> studentReport(const data::Student& student) const;
+  // One slip per participant of the exam (absent ones only when asked for), to be cut apart
+  // and handed out: each names only its own student and otherwise shows the class's average
+  // and distribution and the grading key (result_slips.cpp).
+  Task<PdfBytes> resultSlips(const data::Exam& exam, bool includeAbsent) const;
 
   // The same laid out as documents, and rendered on the calling thread.
   ReportDocument classOverviewDocument(domain::Term term) const;
   ReportDocument examResultsDocument(const data::Exam& exam) const;
   ReportDocument studentReportDocument(const data::Student& student) const;
+  SlipSheet resultSlipsDocument(const data::Exam& exam, bool includeAbsent) const;
   PdfBytes render(const ReportDocument& document) const;
+  PdfBytes render(const SlipSheet& sheet) const;
 
   static domain::DateTime now();
 
@@ -57,6 +64,9 @@ class ReportBuilder {
   static std::string studentName(const data::Student& student);
   void addHeader(ReportDocument& document, std::string title, std::string subtitle) const;
   void addFootnote(ReportDocument& document) const;
+  std::vector<ReportBlock> resultSlip(const data::Exam& exam, const data::Student& student,
+                                      const std::string& examLine,
+                                      const std::vector<ReportBlock>& classPart) const;
 
   data::GradebookRef gradebook_;
   ReportFonts fonts_;

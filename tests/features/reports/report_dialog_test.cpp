@@ -57,8 +57,10 @@ class ReportDialogTest : public ::testing::Test {
   Task<void> open(bool askTerm = true) {
     auto task = features::showReportDialog(
         harness.root(), sources(),
-        [](const ReportBuilder& builder, domain::Term term) { return builder.classOverview(term); },
-        "Übersicht_7b", askTerm);
+        [](const ReportBuilder& builder, const features::ReportChoices& choices) {
+          return builder.classOverview(choices.term);
+        },
+        "Übersicht_7b", {.term = askTerm});
     settle();
     return task;
   }
