@@ -217,7 +217,21 @@ namespace vidaroradi::l10n {
   X(includeAbsentStudents) \
   X(absentResult) \
   X(notGradedResult) \
-  X(countRow)
+  X(countRow) \
+  X(shortcutsTitle) \
+  X(shortcutsGeneral) \
+  X(shortcutsScreens) \
+  X(shortcutsClass) \
+  X(shortcutShowShortcuts) \
+  X(shortcutSettings) \
+  X(shortcutBack) \
+  X(shortcutCreate) \
+  X(shortcutReport) \
+  X(shortcutStudentsTab) \
+  X(shortcutSubjectsTab) \
+  X(shortcutOverviewTab) \
+  X(shortcutFind) \
+  X(filterStudents)
 
 class AppLocalizations {
  public:

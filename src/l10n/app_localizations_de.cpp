@@ -198,6 +198,22 @@ std::string AppLocalizationsDe::includeAbsentStudents() const {
 std::string AppLocalizationsDe::absentResult() const { return "abwesend"; }
 std::string AppLocalizationsDe::notGradedResult() const { return "nicht benotet"; }
 std::string AppLocalizationsDe::countRow() const { return "Anzahl"; }
+std::string AppLocalizationsDe::shortcutsTitle() const { return "Tastenkürzel"; }
+std::string AppLocalizationsDe::shortcutsGeneral() const { return "Allgemein"; }
+std::string AppLocalizationsDe::shortcutsScreens() const { return "Aktuelle Seite"; }
+std::string AppLocalizationsDe::shortcutsClass() const { return "Klasse"; }
+std::string AppLocalizationsDe::shortcutShowShortcuts() const { return "Tastenkürzel anzeigen"; }
+std::string AppLocalizationsDe::shortcutSettings() const { return "Einstellungen öffnen"; }
+std::string AppLocalizationsDe::shortcutBack() const { return "Zurück"; }
+std::string AppLocalizationsDe::shortcutCreate() const {
+  return "Neu anlegen: Schüler, Fach, Prüfung oder Klasse";
+}
+std::string AppLocalizationsDe::shortcutReport() const { return "Bericht der Seite"; }
+std::string AppLocalizationsDe::shortcutStudentsTab() const { return "Reiter „Schüler“"; }
+std::string AppLocalizationsDe::shortcutSubjectsTab() const { return "Reiter „Fächer“"; }
+std::string AppLocalizationsDe::shortcutOverviewTab() const { return "Reiter „Übersicht“"; }
+std::string AppLocalizationsDe::shortcutFind() const { return "Schüler filtern"; }
+std::string AppLocalizationsDe::filterStudents() const { return "Schüler filtern"; }
 
 std::string AppLocalizationsDe::addStudent() const { return "Schüler hinzufügen"; }
 std::string AppLocalizationsDe::editStudentTitle() const { return "Schüler bearbeiten"; }

@@ -6,6 +6,7 @@
 #include "app/data_services.h"
 #include "app/poor_results_setting.h"
 #include "app/router/routes.h"
+#include "app/shortcuts/screen_actions.h"
 #include "app/views/accessible.h"
 #include "app/views/run_guarded.h"
 #include "features/exams/exam_flows.h"
@@ -108,6 +109,7 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
   report->signal_clicked().connect([this] {
     (void)showExamReport(screen_, services_, classId_, exam_, subjectName_);
   });
+  app::addScreenAction(*this, app::actions::report, [report] { report->clicked(); });
   auto* slips =
       app::makeButton(texts.resultSlips(), "edit-cut-symbolic", app::ButtonStyle::outline);
   slips->signal_clicked().connect([this] {

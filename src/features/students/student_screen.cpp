@@ -9,6 +9,7 @@
 #include "app/average_format.h"
 #include "app/data_services.h"
 #include "app/router/routes.h"
+#include "app/shortcuts/screen_actions.h"
 #include "app/views/accessible.h"
 #include "app/views/labels.h"
 #include "app/views/student_avatar.h"
@@ -86,6 +87,7 @@ Gtk::Widget* StudentScreen::buildHeader(const data::Gradebook& gradebook,
     (void)showStudentReport(*this, services_, student, className);
   });
   report->set_valign(Gtk::ALIGN_CENTER);
+  app::addScreenAction(*header, app::actions::report, [report] { report->clicked(); });
   auto* back = app::makeButton(schoolClass.name, "go-previous-symbolic", app::ButtonStyle::outline);
   back->set_valign(Gtk::ALIGN_CENTER);
   back->signal_clicked().connect([this] {

@@ -10,6 +10,7 @@
 #include "app/data_services.h"
 #include "app/poor_results_setting.h"
 #include "app/router/routes.h"
+#include "app/shortcuts/screen_actions.h"
 #include "app/views/accessible.h"
 #include "app/views/labels.h"
 #include "app/views/screen_scaffold.h"
@@ -118,6 +119,8 @@ Gtk::Widget* SubjectScreen::buildSection(const data::Gradebook& gradebook,
   newExam->set_valign(Gtk::ALIGN_CENTER);
   newExam->signal_clicked().connect(
       [this, trackId = track.id] { (void)createExam(*this, services_, classId_, trackId); });
+  // Ctrl+N: the first section on screen takes it, so a new exam goes into the first track.
+  app::addScreenAction(*card, app::actions::create, [newExam] { newExam->clicked(); });
   header->pack_start(*newExam, Gtk::PACK_SHRINK);
   card->pack_start(*header, Gtk::PACK_SHRINK);
 
