@@ -309,6 +309,8 @@ class AppLocalizations {
   virtual std::string slipPoints(std::string_view points, std::string_view total) const = 0;
   virtual std::string slipGrade(std::string_view grade) const = 0;
   virtual std::string classAverage(std::string_view average) const = 0;
+  // The grade trend's name: "Notenverlauf: " {grades}.
+  virtual std::string gradeTrend(std::string_view grades) const = 0;
   virtual std::string examSubtitle(std::string_view subject, std::string_view track,
                                    std::string_view date) const = 0;
 };

@@ -378,6 +378,9 @@ std::string AppLocalizationsDe::slipGrade(std::string_view grade) const {
 std::string AppLocalizationsDe::classAverage(std::string_view average) const {
   return join({"Klassendurchschnitt: ", average});
 }
+std::string AppLocalizationsDe::gradeTrend(std::string_view grades) const {
+  return join({"Notenverlauf: ", grades});
+}
 std::string AppLocalizationsDe::absentCount(long long count) const {
   return join({number(count), " abwesend"});
 }

@@ -64,6 +64,7 @@ class AppLocalizationsDe final : public AppLocalizations {
   std::string slipPoints(std::string_view points, std::string_view total) const override;
   std::string slipGrade(std::string_view grade) const override;
   std::string classAverage(std::string_view average) const override;
+  std::string gradeTrend(std::string_view grades) const override;
   std::string examSubtitle(std::string_view subject, std::string_view track,
                            std::string_view date) const override;
 };

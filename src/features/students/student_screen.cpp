@@ -15,6 +15,7 @@
 #include "app/views/student_avatar.h"
 #include "domain/averages.h"
 #include "features/reports/report_actions.h"
+#include "features/students/grade_trend_chart.h"
 #include "features/students/student_flows.h"
 #include "features/students/term_grade_row.h"
 #include "l10n/formatting.h"
@@ -113,6 +114,11 @@ Gtk::Widget* StudentScreen::buildSubjectCard(const data::Gradebook& gradebook,
   }
   for (const auto& track : tracks) {
     left->pack_start(*buildTrackLine(gradebook, student, track, decimals), Gtk::PACK_SHRINK);
+  }
+  if (const auto trend = gradeTrend(gradebook, student, subject); GradeTrendChart::worthShowing(trend)) {
+    left->pack_start(*Gtk::make_managed<GradeTrendChart>(
+                         trend, gradebook.schoolClass().secondHalfStart),
+                     Gtk::PACK_SHRINK);
   }
   card->pack_start(*left, Gtk::PACK_EXPAND_WIDGET);
 
