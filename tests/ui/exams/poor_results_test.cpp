@@ -22,6 +22,12 @@ std::string warning(int poor, int graded, int percent) {
          " %) schlechter als ausreichend – die Arbeit muss der Schulleitung vorgelegt werden.";
 }
 
+ExamFixtureOptions withStudents(int students) {
+  ExamFixtureOptions options;
+  options.students = students;
+  return options;
+}
+
 void setRule(AppHarness& harness, PoorResultsRule rule) {
   harness.services().notifier(app::services::poorResultsRule).set(rule);
   settle();
@@ -29,7 +35,7 @@ void setRule(AppHarness& harness, PoorResultsRule rule) {
 
 TEST(PoorResults, WarningLineFollowsTheCountsAndTheSetting) {
   ExamFixture fixture;
-  AppHarness harness([&](const auto& dir) { fixture = prepareExamClass(dir, {.students = 6}); });
+  AppHarness harness([&](const auto& dir) { fixture = prepareExamClass(dir, withStudents(6)); });
   auto& view = openExam(harness, fixture);
   auto& rows = view.entryList().rows();
 
@@ -61,7 +67,7 @@ TEST(PoorResults, WarningLineFollowsTheCountsAndTheSetting) {
 
 TEST(PoorResults, SubjectScreenMarksTheExamRowWithTheSameText) {
   ExamFixture fixture;
-  AppHarness harness([&](const auto& dir) { fixture = prepareExamClass(dir, {.students = 3}); });
+  AppHarness harness([&](const auto& dir) { fixture = prepareExamClass(dir, withStudents(3)); });
   auto& view = openExam(harness, fixture);
   typeIntoRow(*view.entryList().rows().at(0), "6");
   typeIntoRow(*view.entryList().rows().at(1), "1");
