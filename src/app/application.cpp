@@ -11,6 +11,7 @@
 #include "app/screens.h"
 #include "app/update_services.h"
 #include "app/services/service_container.h"
+#include "app/shortcuts/app_shortcuts.h"
 #include "app/app_texts.h"
 #include "app/theme.h"
 #include "app/views/toaster.h"
@@ -47,9 +48,14 @@ class RootApplication : public Application {
                                                           [](const data::UpdateStatus&) {});
 
     root_.get_style_context()->add_class("app-root");
+    shortcuts_ = std::make_unique<AppShortcuts>(root_, container_);
     gate_ = std::make_unique<DatabaseGate>(
         container_,
-        [this] { return std::make_unique<AppShell>(container_, createClassAction()); },
+        [this] {
+          auto shell = std::make_unique<AppShell>(container_, createClassAction());
+          shortcuts_->offerShellActions(*shell, createClassAction());
+          return shell;
+        },
         [this] { return screens_.unlockScreen(container_); },
         screens_.databaseErrorScreen ? DatabaseGate::MakeError([this](std::exception_ptr error) {
           return screens_.databaseErrorScreen(container_, std::move(error));
@@ -77,6 +83,7 @@ class RootApplication : public Application {
     // The pages go before the services they listen to.
     if (gate_) root_.remove();
     gate_.reset();
+    shortcuts_.reset();
     updateStatus_.reset();
     container_.dispose();
   }
@@ -98,6 +105,7 @@ class RootApplication : public Application {
   }
 
   Screens screens_;
+  std::unique_ptr<AppShortcuts> shortcuts_;
   std::unique_ptr<DatabaseGate> gate_;
   Subscription updateStatus_;
   sigc::connection exceptionHandler_;

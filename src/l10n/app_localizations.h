@@ -57,6 +57,10 @@ namespace vidaroradi::l10n {
   X(averageDecimalsLabel) \
   X(oneDecimal) \
   X(twoDecimals) \
+  X(poorResultsLabel) \
+  X(poorResultsOff) \
+  X(poorResultsMoreThanThird) \
+  X(poorResultsMoreThanHalf) \
   X(backupTitle) \
   X(backupDescription) \
   X(exportBackup) \
@@ -219,7 +223,26 @@ namespace vidaroradi::l10n {
   X(presetSaved) \
   X(statisticsTitle) \
   X(averageLabel) \
-  X(distributionLabel)
+  X(distributionLabel) \
+  X(resultSlips) \
+  X(includeAbsentStudents) \
+  X(absentResult) \
+  X(notGradedResult) \
+  X(countRow) \
+  X(shortcutsTitle) \
+  X(shortcutsGeneral) \
+  X(shortcutsScreens) \
+  X(shortcutsClass) \
+  X(shortcutShowShortcuts) \
+  X(shortcutSettings) \
+  X(shortcutBack) \
+  X(shortcutCreate) \
+  X(shortcutReport) \
+  X(shortcutStudentsTab) \
+  X(shortcutSubjectsTab) \
+  X(shortcutOverviewTab) \
+  X(shortcutFind) \
+  X(filterStudents)
 
 class AppLocalizations {
  public:
@@ -298,6 +321,19 @@ class AppLocalizations {
   virtual std::string gradeLabel(int grade) const = 0;
   virtual std::string gradeSixBelow(std::string_view points) const = 0;
   virtual std::string barTooltip(long long count, std::string_view percent) const = 0;
+  // "7 von 18 Arbeiten (39 %) schlechter als ausreichend – die Arbeit muss der Schulleitung
+  // vorgelegt werden."
+  virtual std::string poorResultsWarning(long long poor, long long graded,
+                                         long long percent) const = 0;
+  // Result slips: "Rückmeldungen KA 1", "Ergebnis: " {result}, {points} " von " {total}
+  // " Punkten", "Note " {grade}, "Klassendurchschnitt: " {average}.
+  virtual std::string slipsTitle(std::string_view examName) const = 0;
+  virtual std::string slipResult(std::string_view result) const = 0;
+  virtual std::string slipPoints(std::string_view points, std::string_view total) const = 0;
+  virtual std::string slipGrade(std::string_view grade) const = 0;
+  virtual std::string classAverage(std::string_view average) const = 0;
+  // The grade trend's name: "Notenverlauf: " {grades}.
+  virtual std::string gradeTrend(std::string_view grades) const = 0;
   virtual std::string examSubtitle(std::string_view subject, std::string_view track,
                                    std::string_view date) const = 0;
 };

@@ -79,6 +79,12 @@ std::string AppLocalizationsDe::displayDescription() const { return "Gilt für a
 std::string AppLocalizationsDe::averageDecimalsLabel() const { return "Nachkommastellen bei Durchschnitten"; }
 std::string AppLocalizationsDe::oneDecimal() const { return "Eine Stelle (2,3)"; }
 std::string AppLocalizationsDe::twoDecimals() const { return "Zwei Stellen (2,33)"; }
+std::string AppLocalizationsDe::poorResultsLabel() const {
+  return "Hinweis bei vielen schlechten Noten";
+}
+std::string AppLocalizationsDe::poorResultsOff() const { return "Aus"; }
+std::string AppLocalizationsDe::poorResultsMoreThanThird() const { return "Mehr als ein Drittel"; }
+std::string AppLocalizationsDe::poorResultsMoreThanHalf() const { return "Mehr als die Hälfte"; }
 std::string AppLocalizationsDe::backupTitle() const { return "Datensicherung"; }
 std::string AppLocalizationsDe::backupDescription() const { return "Alle Daten inklusive Bilder in eine Datei sichern oder aus einer Sicherung wiederherstellen."; }
 std::string AppLocalizationsDe::exportBackup() const { return "Sicherung exportieren"; }
@@ -196,6 +202,29 @@ std::string AppLocalizationsDe::presetSaved() const { return "Vorlage gespeicher
 std::string AppLocalizationsDe::statisticsTitle() const { return "Statistik"; }
 std::string AppLocalizationsDe::averageLabel() const { return "Durchschnitt"; }
 std::string AppLocalizationsDe::distributionLabel() const { return "Notenverteilung"; }
+std::string AppLocalizationsDe::resultSlips() const { return "Rückmeldungen"; }
+std::string AppLocalizationsDe::includeAbsentStudents() const {
+  return "Abwesende Schüler einbeziehen";
+}
+std::string AppLocalizationsDe::absentResult() const { return "abwesend"; }
+std::string AppLocalizationsDe::notGradedResult() const { return "nicht benotet"; }
+std::string AppLocalizationsDe::countRow() const { return "Anzahl"; }
+std::string AppLocalizationsDe::shortcutsTitle() const { return "Tastenkürzel"; }
+std::string AppLocalizationsDe::shortcutsGeneral() const { return "Allgemein"; }
+std::string AppLocalizationsDe::shortcutsScreens() const { return "Aktuelle Seite"; }
+std::string AppLocalizationsDe::shortcutsClass() const { return "Klasse"; }
+std::string AppLocalizationsDe::shortcutShowShortcuts() const { return "Tastenkürzel anzeigen"; }
+std::string AppLocalizationsDe::shortcutSettings() const { return "Einstellungen öffnen"; }
+std::string AppLocalizationsDe::shortcutBack() const { return "Zurück"; }
+std::string AppLocalizationsDe::shortcutCreate() const {
+  return "Neu anlegen: Schüler, Fach, Prüfung oder Klasse";
+}
+std::string AppLocalizationsDe::shortcutReport() const { return "Bericht der Seite"; }
+std::string AppLocalizationsDe::shortcutStudentsTab() const { return "Reiter „Schüler“"; }
+std::string AppLocalizationsDe::shortcutSubjectsTab() const { return "Reiter „Fächer“"; }
+std::string AppLocalizationsDe::shortcutOverviewTab() const { return "Reiter „Übersicht“"; }
+std::string AppLocalizationsDe::shortcutFind() const { return "Schüler filtern"; }
+std::string AppLocalizationsDe::filterStudents() const { return "Schüler filtern"; }
 
 std::string AppLocalizationsDe::addStudent() const { return "Schüler hinzufügen"; }
 std::string AppLocalizationsDe::editStudentTitle() const { return "Schüler bearbeiten"; }
@@ -369,6 +398,29 @@ std::string AppLocalizationsDe::gradedCount(long long graded, long long total) c
 }
 std::string AppLocalizationsDe::notGradedCount(long long count) const {
   return join({number(count), " nicht benotet"});
+}
+std::string AppLocalizationsDe::poorResultsWarning(long long poor, long long graded,
+                                                  long long percent) const {
+  return join({number(poor), " von ", number(graded), " Arbeiten (", number(percent),
+               " %) schlechter als ausreichend – die Arbeit muss der Schulleitung vorgelegt werden."});
+}
+std::string AppLocalizationsDe::slipsTitle(std::string_view examName) const {
+  return join({"Rückmeldungen ", examName});
+}
+std::string AppLocalizationsDe::slipResult(std::string_view result) const {
+  return join({"Ergebnis: ", result});
+}
+std::string AppLocalizationsDe::slipPoints(std::string_view points, std::string_view total) const {
+  return join({points, " von ", total, " Punkten"});
+}
+std::string AppLocalizationsDe::slipGrade(std::string_view grade) const {
+  return join({"Note ", grade});
+}
+std::string AppLocalizationsDe::classAverage(std::string_view average) const {
+  return join({"Klassendurchschnitt: ", average});
+}
+std::string AppLocalizationsDe::gradeTrend(std::string_view grades) const {
+  return join({"Notenverlauf: ", grades});
 }
 std::string AppLocalizationsDe::absentCount(long long count) const {
   return join({number(count), " abwesend"});

@@ -66,6 +66,14 @@ class AppLocalizationsDe final : public AppLocalizations {
   std::string gradeSixBelow(std::string_view points) const override;
   std::string pointsCut(long long count, std::string_view total) const override;
   std::string barTooltip(long long count, std::string_view percent) const override;
+  std::string poorResultsWarning(long long poor, long long graded,
+                                 long long percent) const override;
+  std::string slipsTitle(std::string_view examName) const override;
+  std::string slipResult(std::string_view result) const override;
+  std::string slipPoints(std::string_view points, std::string_view total) const override;
+  std::string slipGrade(std::string_view grade) const override;
+  std::string classAverage(std::string_view average) const override;
+  std::string gradeTrend(std::string_view grades) const override;
   std::string examSubtitle(std::string_view subject, std::string_view track,
                            std::string_view date) const override;
 };

@@ -2,6 +2,7 @@
 
 #include "app/app_services.h"
 #include "app/average_format.h"
+#include "app/poor_results_setting.h"
 #include "app/sidebar_layout.h"
 #include "support/temp_dir.h"
 
@@ -91,6 +92,40 @@ TEST(AverageDecimalsNotifier, SetChangesAllViewsAtOnceAndStores) {
   f.container->notifier(services::averageDecimals).set(2);
   EXPECT_EQ(heard, (std::vector<int>{2}));
   EXPECT_EQ(f.onDisk()->getInt("display.averageDecimals"), 2);
+}
+
+TEST(PoorResultsRuleNotifier, KnownNamesAreTakenOtherValuesGiveTheThird) {
+  using domain::PoorResultsRule;
+  struct Case {
+    std::optional<std::string> stored;
+    PoorResultsRule shown;
+  };
+  const Case cases[] = {{std::nullopt, PoorResultsRule::moreThanThird},
+                        {"off", PoorResultsRule::off},
+                        {"moreThanHalf", PoorResultsRule::moreThanHalf},
+                        {"moreThanThird", PoorResultsRule::moreThanThird},
+                        {"half", PoorResultsRule::moreThanThird}};
+  for (const auto& c : cases) {
+    Fixture f;
+    if (c.stored) f.prefs->setString("display.poorResultsWarning", *c.stored);
+    f.container = f.fresh();
+    EXPECT_EQ(f.container->read(services::poorResultsRule), c.shown) << c.stored.value_or("none");
+    EXPECT_EQ(f.onDisk()->getString("display.poorResultsWarning"), c.stored) << "not rewritten";
+  }
+  Fixture f;
+  f.prefs->setInt("display.poorResultsWarning", 2);
+  f.container = f.fresh();
+  EXPECT_EQ(f.container->read(services::poorResultsRule), PoorResultsRule::moreThanThird);
+}
+
+TEST(PoorResultsRuleNotifier, SetChangesAllViewsAtOnceAndStoresTheName) {
+  Fixture f;
+  std::vector<domain::PoorResultsRule> heard;
+  auto s = f.container->listen<domain::PoorResultsRule>(
+      services::poorResultsRule, [&](const domain::PoorResultsRule& r) { heard.push_back(r); });
+  f.container->notifier(services::poorResultsRule).set(domain::PoorResultsRule::off);
+  EXPECT_EQ(heard, (std::vector<domain::PoorResultsRule>{domain::PoorResultsRule::off}));
+  EXPECT_EQ(f.onDisk()->getString("display.poorResultsWarning"), "off");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <gtkmm/checkbutton.h>
 #include <gtkmm/comboboxtext.h>
+#include <gtkmm/dialog.h>
 
 #include <filesystem>
 #include <fstream>
@@ -100,6 +102,43 @@ TEST(ReportActions, EachScreenSavesItsOwnReportAsPdf) {
     EXPECT_EQ(firstBytes(written, 4), "%PDF");
     EXPECT_THAT(readPdf(readFile(written)).flatText(), HasSubstr(c.heading));
     EXPECT_EQ(harness.toaster().text(), "PDF gespeichert");
+  }
+}
+
+TEST(ReportActions, ResultSlipsAskWhetherAbsentStudentsGetASlip) {
+  Ids ids;
+  std::int64_t ben = 0;
+  AppHarness harness([&](const std::filesystem::path& dir) {
+    ids = seed(dir);
+    fillClassData(dir, [&](Repositories& r) {
+      ben = waitFor(r.students.create(ids.classId, "s2", "Ben", "Yilmaz", std::nullopt));
+      waitFor(r.exams.setAbsent(ids.exam, ben, true));
+    });
+  });
+  harness.services().read(app::services::router)->go(app::Routes::exam(ids.classId, ids.exam));
+  settle();
+  ASSERT_TRUE(waitUntil([] { return isShown("Rückmeldungen"); }));
+  for (const bool include : {true, false}) {
+    SCOPED_TRACE(include ? "with absent" : "without absent");
+    click("Rückmeldungen");
+    ASSERT_EQ(openDialogs(harness.window()).size(), 1u);
+    auto* box = dynamic_cast<Gtk::CheckButton*>(&get("Abwesende Schüler einbeziehen"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->get_active());
+    if (!include) click("Abwesende Schüler einbeziehen");
+    EXPECT_EQ(box->get_active(), include);
+    const auto jobs = harness.printing().jobs.size();
+    click("Drucken");
+    ASSERT_TRUE(waitUntil([&] { return harness.printing().jobs.size() == jobs + 1; }));
+    const auto& job = harness.printing().jobs.back();
+    EXPECT_EQ(job.name, "Rückmeldungen_Mathe_KA_1");
+    const auto text = readPdf(job.pdf).flatText();
+    EXPECT_THAT(text, HasSubstr("Anna Zander 7b · Mathe · KA 1 · 01.10.2024 Ergebnis: Note 2"));
+    EXPECT_EQ(text.find("Ben Yilmaz") != std::string::npos, include);
+    for (auto* window : openDialogs(harness.window())) {
+      if (auto* dialog = dynamic_cast<Gtk::Dialog*>(window)) dialog->response(GTK_RESPONSE_DELETE_EVENT);
+    }
+    ASSERT_TRUE(waitUntil([&] { return openDialogs(harness.window()).empty(); }));
   }
 }
 

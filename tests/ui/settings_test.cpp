@@ -9,6 +9,7 @@
 #include "app/app_services.h"
 #include "app/average_format.h"
 #include "app/data_services.h"
+#include "app/poor_results_setting.h"
 #include "app/router/routes.h"
 #include "app/update_services.h"
 #include "app/views/toaster.h"
@@ -72,6 +73,32 @@ TEST(Settings, AverageDecimalsFollowAtOnceAndStayAfterARestart) {
   again.services().notifier(app::services::averageDecimals).set(1);
   settle();
   EXPECT_EQ(choice->get_active_text(), "Eine Stelle (2,3)");
+}
+
+TEST(Settings, PoorResultsRuleIsChosenInTheDisplayCardAndStays) {
+  TempDir home;
+  {
+    AppHarness harness(home.path(), {});
+    openSettings(harness);
+    auto* choice = dynamic_cast<Gtk::ComboBoxText*>(&get("Hinweis bei vielen schlechten Noten"));
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->get_active_text(), "Mehr als ein Drittel");
+    for (const auto& [text, rule] :
+         {std::pair{"Aus", domain::PoorResultsRule::off},
+          std::pair{"Mehr als die Hälfte", domain::PoorResultsRule::moreThanHalf}}) {
+      choice->set_active_text(text);
+      settle();
+      EXPECT_EQ(harness.services().read(app::services::poorResultsRule), rule) << text;
+    }
+    settleFor(std::chrono::milliseconds(300));  // the store writes without being awaited
+  }
+  AppHarness again(home.path(), {});
+  EXPECT_EQ(again.services().read(app::services::poorResultsRule),
+            domain::PoorResultsRule::moreThanHalf);
+  openSettings(again);
+  auto* choice = dynamic_cast<Gtk::ComboBoxText*>(&get("Hinweis bei vielen schlechten Noten"));
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->get_active_text(), "Mehr als die Hälfte");
 }
 
 TEST(Settings, PresetsAreCreatedMadeDefaultAndDeletedButNeverTheLast) {

@@ -3,6 +3,7 @@
 #include "app/app_services.h"
 #include "app/average_format.h"
 #include "app/data_services.h"
+#include "app/poor_results_setting.h"
 
 namespace vidaroradi::app {
 
@@ -14,6 +15,10 @@ GradebookView::GradebookView(ServiceContainer& container, std::int64_t classId, 
       key, [this](const auto& value) { view_.set(value); });
   decimals_ =
       container.listen<int>(services::averageDecimals, [this, &container, classId](const int&) {
+        view_.set(container.read(services::gradebook(classId)));
+      });
+  poorResultsRule_ = container.listen<domain::PoorResultsRule>(
+      services::poorResultsRule, [this, &container, classId](const domain::PoorResultsRule&) {
         view_.set(container.read(services::gradebook(classId)));
       });
   view_.set(container.read(key));

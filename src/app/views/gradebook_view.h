@@ -13,7 +13,7 @@
 namespace vidaroradi::app {
 
 // A page over one class's gradebook: built anew from every new gradebook and whenever the
-// number of decimals for averages changes; loading and errors shown as by AsyncView.
+// number of decimals for averages or the rule for poor results changes; loading and errors shown as by AsyncView.
 class GradebookView : public Gtk::Box {
  public:
   using Build = std::function<std::unique_ptr<Gtk::Widget>(const data::GradebookRef&)>;
@@ -24,6 +24,7 @@ class GradebookView : public Gtk::Box {
   AsyncView<data::GradebookRef> view_;
   Subscription gradebook_;
   Subscription decimals_;
+  Subscription poorResultsRule_;
 };
 
 }  // namespace vidaroradi::app

@@ -119,6 +119,12 @@ std::optional<bool> Preferences::getBool(const std::string& key) const {
   return it->get<bool>();
 }
 
+std::optional<std::string> Preferences::getString(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
 std::optional<int> Preferences::getInt(const std::string& key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
@@ -148,6 +154,11 @@ void Preferences::setBool(const std::string& key, bool value) {
 }
 
 void Preferences::setInt(const std::string& key, int value) {
+  values_[key] = value;
+  scheduleWrite();
+}
+
+void Preferences::setString(const std::string& key, const std::string& value) {
   values_[key] = value;
   scheduleWrite();
 }

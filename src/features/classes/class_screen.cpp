@@ -7,6 +7,7 @@
 #include "app/app_texts.h"
 #include "app/data_services.h"
 #include "app/router/routes.h"
+#include "app/shortcuts/screen_actions.h"
 #include "app/views/accessible.h"
 #include "app/views/screen_scaffold.h"
 #include "features/classes/class_flows.h"
@@ -105,10 +106,18 @@ std::unique_ptr<Gtk::Widget> ClassScreen::buildClassView(const data::SchoolClass
   addTab(makeSubjectsTab(services_, classId_), texts.subjectsTab());
   addTab(makeOverviewTab(services_, classId_), texts.overviewTab());
   tabs->set_current_page(0);
+  Gtk::Notebook* notebook = tabs.get();
 
   auto view = std::make_unique<ClassView>(
       schoolClass, std::vector<Gtk::Widget*>{edit, report, copy, checkpoints, remove},
       std::move(tabs), std::move(pages));
+  app::addScreenAction(*view, app::actions::report, [report] { report->clicked(); });
+  int page = 0;
+  for (const char* action :
+       {app::actions::firstTab, app::actions::secondTab, app::actions::thirdTab}) {
+    app::addScreenAction(*view, action, [notebook, page] { notebook->set_current_page(page); });
+    ++page;
+  }
   view->show_all();
   return view;
 }

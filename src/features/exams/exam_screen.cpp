@@ -4,7 +4,9 @@
 #include "app/app_texts.h"
 #include "app/average_format.h"
 #include "app/data_services.h"
+#include "app/poor_results_setting.h"
 #include "app/router/routes.h"
+#include "app/shortcuts/screen_actions.h"
 #include "app/views/accessible.h"
 #include "app/views/run_guarded.h"
 #include "features/exams/exam_flows.h"
@@ -107,6 +109,12 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
   report->signal_clicked().connect([this] {
     (void)showExamReport(screen_, services_, classId_, exam_, subjectName_);
   });
+  app::addScreenAction(*this, app::actions::report, [report] { report->clicked(); });
+  auto* slips =
+      app::makeButton(texts.resultSlips(), "edit-cut-symbolic", app::ButtonStyle::outline);
+  slips->signal_clicked().connect([this] {
+    (void)showResultSlips(screen_, services_, classId_, exam_, subjectName_);
+  });
   auto* edit = app::makeIconButton("document-edit-symbolic", texts.editExam());
   edit->signal_clicked().connect([this] { (void)editExam(screen_, services_, exam_); });
   auto* remove = app::makeIconButton("user-trash-symbolic", texts.deleteExam());
@@ -127,9 +135,10 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
 
   scaffold_ = std::make_unique<app::ScreenScaffold>(
       exam_.name, subtitleOf(gradebook, exam_),
-      std::vector<Gtk::Widget*>{back_, &toggle_, report, edit, remove}, body_);
+      std::vector<Gtk::Widget*>{back_, &toggle_, report, slips, edit, remove}, body_);
   pack_start(*scaffold_, Gtk::PACK_EXPAND_WIDGET);
   decimals_ = services_.read(app::services::averageDecimals);
+  poorResultsRule_ = services_.read(app::services::poorResultsRule);
   show_all();
   update(gradebook, exam);
 }
@@ -181,12 +190,17 @@ void ExamView::update(const data::Gradebook& gradebook, const data::Exam& exam) 
     panel_.reset();
   }
   stats_value_ = gradebook.examStats(exam_);
-  stats_.update(stats_value_, decimals_);
+  stats_.update(stats_value_, decimals_, poorResultsRule_);
 }
 
 void ExamView::setAverageDecimals(int decimals) {
   decimals_ = decimals;
-  stats_.update(stats_value_, decimals_);
+  stats_.update(stats_value_, decimals_, poorResultsRule_);
+}
+
+void ExamView::setPoorResultsRule(domain::PoorResultsRule rule) {
+  poorResultsRule_ = rule;
+  stats_.update(stats_value_, decimals_, poorResultsRule_);
 }
 
 std::optional<std::string> ExamView::hiddenNotice() const {
@@ -203,6 +217,10 @@ ExamScreen::ExamScreen(app::ServiceContainer& services, std::int64_t classId,
   decimals_ = services_.listen<int>(app::services::averageDecimals, [this](const int& decimals) {
     if (view_) view_->setAverageDecimals(decimals);
   });
+  poorResultsRule_ = services_.listen<domain::PoorResultsRule>(
+      app::services::poorResultsRule, [this](const domain::PoorResultsRule& rule) {
+        if (view_) view_->setPoorResultsRule(rule);
+      });
   set(services_.read(key));
   show_all();
 }

@@ -32,6 +32,7 @@ class ExamView : public Gtk::Box {
 
   void update(const data::Gradebook& gradebook, const data::Exam& exam);
   void setAverageDecimals(int decimals);
+  void setPoorResultsRule(domain::PoorResultsRule rule);
 
   EntryList& entryList() { return list_; }
   StatsPanel& statsPanel() { return stats_; }
@@ -49,6 +50,7 @@ class ExamView : public Gtk::Box {
   std::string subjectName_;
   domain::ExamStats stats_value_;
   int decimals_ = 1;
+  domain::PoorResultsRule poorResultsRule_ = domain::defaultPoorResultsRule;
 
   Gtk::Box body_{Gtk::ORIENTATION_HORIZONTAL, 16};
   Gtk::Box left_{Gtk::ORIENTATION_VERTICAL, 8};
@@ -80,6 +82,7 @@ class ExamScreen : public app::AsyncViewBase {
   ExamView* view_ = nullptr;
   app::Subscription gradebook_;
   app::Subscription decimals_;
+  app::Subscription poorResultsRule_;
 };
 
 }  // namespace vidaroradi::features

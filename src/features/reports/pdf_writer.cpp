@@ -7,6 +7,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <stdexcept>
@@ -21,6 +22,9 @@ constexpr double cellPaddingY = 3;
 constexpr double ruleWidth = 0.5;
 constexpr Grey ruleColor{0.8};
 constexpr Grey headerShade{0.92};
+constexpr Grey cutLineColor{0.55};
+// The space between a slip's cut lines and its text.
+constexpr double slipPadding = 14;
 constexpr const char* fontFamily = "Noto Sans";
 
 template <class T, auto release>
@@ -71,15 +75,24 @@ FontConfig reportFontConfig(const ReportFonts& fonts) {
   return config;
 }
 
+// The rectangle that content is laid into: a page inside its margins, or one slip.
+struct Frame {
+  double left = 0;
+  double top = 0;
+  double width = 0;
+  double bottom = 0;
+};
+
 // Lays text out and draws it on the pages of one PDF.
 class PageFlow {
  public:
   PageFlow(cairo_surface_t* surface, const ReportFonts& fonts, PageOrientation orientation)
       : cairo_(cairo_create(surface)) {
     const bool landscape = orientation == PageOrientation::landscape;
-    pageHeight_ = landscape ? a4ShortSide : a4LongSide;
-    contentWidth_ = (landscape ? a4LongSide : a4ShortSide) - 2 * pageMargin;
-    y_ = top();
+    pageWidth_ = landscape ? a4LongSide : a4ShortSide;
+    const double pageHeight = landscape ? a4ShortSide : a4LongSide;
+    page_ = {pageMargin, pageMargin, pageWidth_ - 2 * pageMargin, pageHeight - pageMargin};
+    setFrame(page_);
 
     const FontConfig config = reportFontConfig(fonts);
     fontMap_.reset(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
@@ -100,9 +113,18 @@ class PageFlow {
     pango_cairo_update_context(cairo_.get(), context_.get());
   }
 
-  double contentWidth() const { return contentWidth_; }
-  double top() const { return pageMargin; }
-  double bottom() const { return pageHeight_ - pageMargin; }
+  // The page inside its margins.
+  const Frame& page() const { return page_; }
+  double pageWidth() const { return pageWidth_; }
+  // Lays the following content into the frame, from its top.
+  void setFrame(const Frame& frame) {
+    frame_ = frame;
+    y_ = frame.top;
+  }
+
+  double contentWidth() const { return frame_.width; }
+  double top() const { return frame_.top; }
+  double bottom() const { return frame_.bottom; }
   double y() const { return y_; }
   bool atTop() const { return y_ <= top(); }
   // Whether content of this height still fits on the current page.
@@ -150,7 +172,7 @@ class PageFlow {
 
   void fillBand(double y, double height, Grey color) {
     cairo_set_source_rgb(cairo_.get(), color.level, color.level, color.level);
-    cairo_rectangle(cairo_.get(), left(), y, contentWidth_, height);
+    cairo_rectangle(cairo_.get(), left(), y, frame_.width, height);
     cairo_fill(cairo_.get());
   }
 
@@ -158,11 +180,24 @@ class PageFlow {
     cairo_set_source_rgb(cairo_.get(), ruleColor.level, ruleColor.level, ruleColor.level);
     cairo_set_line_width(cairo_.get(), ruleWidth);
     cairo_move_to(cairo_.get(), left(), y);
-    cairo_line_to(cairo_.get(), left() + contentWidth_, y);
+    cairo_line_to(cairo_.get(), left() + frame_.width, y);
     cairo_stroke(cairo_.get());
   }
 
-  double left() const { return pageMargin; }
+  // A dashed line across the whole page width, to cut along.
+  void cutLine(double y) {
+    const double dashes[] = {4, 3};
+    cairo_save(cairo_.get());
+    cairo_set_source_rgb(cairo_.get(), cutLineColor.level, cutLineColor.level, cutLineColor.level);
+    cairo_set_line_width(cairo_.get(), ruleWidth);
+    cairo_set_dash(cairo_.get(), dashes, 2, 0);
+    cairo_move_to(cairo_.get(), 0, y);
+    cairo_line_to(cairo_.get(), pageWidth_, y);
+    cairo_stroke(cairo_.get());
+    cairo_restore(cairo_.get());
+  }
+
+  double left() const { return frame_.left; }
 
   void finish() { check(cairo_status(cairo_.get())); }
 
@@ -170,8 +205,9 @@ class PageFlow {
   Cairo cairo_;
   GObjectPtr<PangoFontMap> fontMap_;
   GObjectPtr<PangoContext> context_;
-  double pageHeight_ = 0;
-  double contentWidth_ = 0;
+  double pageWidth_ = 0;
+  Frame page_;
+  Frame frame_;
   double y_ = 0;
 };
 
@@ -204,6 +240,13 @@ class TableWriter {
   double leadHeight() {
     if (table_.rows.empty()) return header_.height;
     return header_.height + layoutRow(table_.rows.front(), false).height;
+  }
+
+  // The whole table's height when it does not break across pages.
+  double height() {
+    double total = header_.height;
+    for (const auto& cells : table_.rows) total += layoutRow(cells, false).height;
+    return total;
   }
 
   void write() {
@@ -253,13 +296,29 @@ class TableWriter {
 
 class DocumentWriter {
  public:
-  DocumentWriter(PageFlow& flow, const ReportDocument& document)
-      : flow_(flow), blocks_(document.blocks) {}
+  DocumentWriter(PageFlow& flow, const std::vector<ReportBlock>& blocks)
+      : flow_(flow), blocks_(blocks) {}
 
   void write() {
     for (std::size_t i = 0; i < blocks_.size(); ++i) {
       std::visit([&](const auto& block) { write(block, i); }, blocks_[i]);
     }
+  }
+
+  // The height the blocks take in the current frame when no page break falls among them:
+  // as write() advances, with leading space dropped.
+  double height() const {
+    double total = 0;
+    for (const auto& block : blocks_) {
+      if (const auto* space = std::get_if<Space>(&block)) {
+        if (total > 0) total += space->height;
+      } else if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+        total += PageFlow::height(layout(*paragraph).get());
+      } else {
+        total += TableWriter(flow_, std::get<Table>(block)).height();
+      }
+    }
+    return total;
   }
 
  private:
@@ -306,27 +365,69 @@ class DocumentWriter {
   const std::vector<ReportBlock>& blocks_;
 };
 
-}  // namespace
+// Slips of one height, the tallest slip's, stacked from the top of each page with a cut line
+// above and below every slip.
+void writeSlips(PageFlow& flow, const SlipSheet& sheet) {
+  const Frame page = flow.page();
+  const auto slipFrame = [&](double top, double height) {
+    return Frame{page.left + slipPadding, top + slipPadding, page.width - 2 * slipPadding,
+                 top + slipPadding + height};
+  };
+  double contentHeight = 0;
+  for (const auto& slip : sheet.slips) {
+    flow.setFrame(slipFrame(page.top, page.bottom - page.top));
+    contentHeight = std::max(contentHeight, DocumentWriter(flow, slip).height());
+  }
+  // A little slack, so that rounding in the layout never pushes a slip's last line over.
+  contentHeight += 0.5;
+  const double slipHeight = contentHeight + 2 * slipPadding;
+  const auto perPage = std::max<std::size_t>(
+      1, static_cast<std::size_t>((page.bottom - page.top) / slipHeight));
+  for (std::size_t i = 0; i < sheet.slips.size(); ++i) {
+    const std::size_t slot = i % perPage;
+    if (slot == 0 && i > 0) flow.newPage();
+    const double top = page.top + static_cast<double>(slot) * slipHeight;
+    if (slot == 0) flow.cutLine(top);
+    flow.cutLine(top + slipHeight);
+    flow.setFrame(slipFrame(top, contentHeight));
+    DocumentWriter(flow, sheet.slips[i]).write();
+  }
+}
 
-std::vector<unsigned char> writePdf(const ReportDocument& document, const ReportFonts& fonts) {
+using Write = std::function<void(PageFlow&)>;
+
+std::vector<unsigned char> writeWith(PageOrientation orientation, const std::string& title,
+                                     const ReportFonts& fonts, const Write& write) {
   std::vector<unsigned char> bytes;
-  const bool landscape = document.orientation == PageOrientation::landscape;
+  const bool landscape = orientation == PageOrientation::landscape;
   const Surface surface(cairo_pdf_surface_create_for_stream(appendBytes, &bytes,
                                                             landscape ? a4LongSide : a4ShortSide,
                                                             landscape ? a4ShortSide : a4LongSide));
   check(cairo_surface_status(surface.get()));
-  if (!document.title.empty()) {
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, document.title.c_str());
+  if (!title.empty()) {
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
   }
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Vidaroradi");
   {
-    PageFlow flow(surface.get(), fonts, document.orientation);
-    DocumentWriter(flow, document).write();
+    PageFlow flow(surface.get(), fonts, orientation);
+    write(flow);
     flow.finish();
   }
   cairo_surface_finish(surface.get());
   check(cairo_surface_status(surface.get()));
   return bytes;
+}
+
+}  // namespace
+
+std::vector<unsigned char> writePdf(const ReportDocument& document, const ReportFonts& fonts) {
+  return writeWith(document.orientation, document.title, fonts,
+                   [&](PageFlow& flow) { DocumentWriter(flow, document.blocks).write(); });
+}
+
+std::vector<unsigned char> writeSlipsPdf(const SlipSheet& sheet, const ReportFonts& fonts) {
+  return writeWith(PageOrientation::portrait, sheet.title, fonts,
+                   [&](PageFlow& flow) { writeSlips(flow, sheet); });
 }
 
 }  // namespace vidaroradi::features

@@ -20,4 +20,8 @@ inline constexpr double pageMargin = 56.69;
 // font cannot be loaded or the PDF cannot be written.
 std::vector<unsigned char> writePdf(const ReportDocument& document, const ReportFonts& fonts);
 
+// The slips on portrait A4 pages, the same way: every slip as high as the tallest, as many
+// under each other per page as fit, with dashed cut lines across the page between them.
+std::vector<unsigned char> writeSlipsPdf(const SlipSheet& sheet, const ReportFonts& fonts);
+
 }  // namespace vidaroradi::features

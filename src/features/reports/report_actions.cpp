@@ -10,6 +10,7 @@
 #include "app/app_texts.h"
 #include "app/average_format.h"
 #include "app/data_services.h"
+#include "app/poor_results_setting.h"
 #include "data/async/main_loop.h"
 #include "features/reports/report_file_name.h"
 
@@ -54,25 +55,27 @@ ReportSources reportSources(app::ServiceContainer& services, std::int64_t classI
   const auto& platform = services.read(app::services::platform);
   return {[&services, classId] { return firstGradebook(services, classId); },
           [&services] { return services.read(app::services::averageDecimals); },
-          platform ? platform->printing() : nullptr, platform ? platform->fileChooser() : nullptr};
+          platform ? platform->printing() : nullptr, platform ? platform->fileChooser() : nullptr,
+          [&services] { return services.read(app::services::poorResultsRule); }};
 }
 
 // Plain functions, not coroutines: GCC 12 mishandles brace-initialised temporaries in
 // coroutine bodies.
 Task<void> showClassReport(Gtk::Widget& view, app::ServiceContainer& services,
                            data::SchoolClass schoolClass) {
-  ReportFunction report = [](const ReportBuilder& builder, domain::Term term) {
-    return builder.classOverview(term);
+  ReportFunction report = [](const ReportBuilder& builder, const ReportChoices& choices) {
+    return builder.classOverview(choices.term);
   };
   return showReportDialog(view, reportSources(services, schoolClass.id), std::move(report),
-                          fileNameOf({appTexts().overviewFileName(), schoolClass.name}), true);
+                          fileNameOf({appTexts().overviewFileName(), schoolClass.name}),
+                          {.term = true});
 }
 
 Task<void> showStudentReport(Gtk::Widget& view, app::ServiceContainer& services,
                              data::Student student, std::string className) {
   // The student as the rendered gradebook holds them, so a change made while the dialog is
   // open shows in the report.
-  ReportFunction report = [id = student.id](const ReportBuilder& builder, domain::Term) {
+  ReportFunction report = [id = student.id](const ReportBuilder& builder, const ReportChoices&) {
     const auto current = builder.gradebook().student(id);
     if (!current) throw std::runtime_error("Student not found");
     return builder.studentReport(*current);
@@ -83,13 +86,26 @@ Task<void> showStudentReport(Gtk::Widget& view, app::ServiceContainer& services,
 
 Task<void> showExamReport(Gtk::Widget& view, app::ServiceContainer& services,
                           std::int64_t classId, data::Exam exam, std::string subjectName) {
-  ReportFunction report = [id = exam.id](const ReportBuilder& builder, domain::Term) {
+  ReportFunction report = [id = exam.id](const ReportBuilder& builder, const ReportChoices&) {
     const auto current = builder.gradebook().exam(id);
     if (!current) throw std::runtime_error("Exam not found");
     return builder.examResults(*current);
   };
   return showReportDialog(view, reportSources(services, classId), std::move(report),
                           fileNameOf({std::move(subjectName), exam.name}));
+}
+
+Task<void> showResultSlips(Gtk::Widget& view, app::ServiceContainer& services,
+                           std::int64_t classId, data::Exam exam, std::string subjectName) {
+  ReportFunction report = [id = exam.id](const ReportBuilder& builder,
+                                         const ReportChoices& choices) {
+    const auto current = builder.gradebook().exam(id);
+    if (!current) throw std::runtime_error("Exam not found");
+    return builder.resultSlips(*current, choices.includeAbsent);
+  };
+  return showReportDialog(view, reportSources(services, classId), std::move(report),
+                          fileNameOf({appTexts().resultSlips(), std::move(subjectName), exam.name}),
+                          {.includeAbsent = true});
 }
 
 }  // namespace vidaroradi::features

@@ -31,4 +31,9 @@ Task<void> showStudentReport(Gtk::Widget& view, app::ServiceContainer& services,
 Task<void> showExamReport(Gtk::Widget& view, app::ServiceContainer& services,
                           std::int64_t classId, data::Exam exam, std::string subjectName);
 
+// The result slips of an exam, saved as "Rückmeldungen_<subject>_<exam>"; the dialog asks
+// whether absent students get a slip.
+Task<void> showResultSlips(Gtk::Widget& view, app::ServiceContainer& services,
+                           std::int64_t classId, data::Exam exam, std::string subjectName);
+
 }  // namespace vidaroradi::features

@@ -32,12 +32,13 @@ std::string number(long long value) {
 
 ReportBuilder::ReportBuilder(data::GradebookRef gradebook, ReportFonts fonts,
                              const l10n::AppLocalizations& texts, int averageDecimals,
-                             domain::DateTime createdAt)
+                             domain::DateTime createdAt, domain::PoorResultsRule poorResultsRule)
     : gradebook_(std::move(gradebook)),
       fonts_(std::move(fonts)),
       texts_(&texts),
       averageDecimals_(averageDecimals),
-      createdAt_(createdAt) {
+      createdAt_(createdAt),
+      poorResultsRule_(poorResultsRule) {
   if (!gradebook_) throw std::invalid_argument("gradebook must not be null");
 }
 
@@ -188,6 +189,10 @@ ReportDocument ReportBuilder::examResultsDocument(const data::Exam& exam) const 
   }
   distribution.rows.push_back(std::move(counts));
   document.add(std::move(distribution));
+  if (const auto poor = domain::poorResultsWarning(stats, poorResultsRule_)) {
+    document.add(Space{4});
+    document.add(text(texts_->poorResultsWarning(poor->poor, poor->graded, poor->percent())));
+  }
 
   if (key) {
     document.add(Space{16});

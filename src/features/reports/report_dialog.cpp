@@ -2,6 +2,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/checkbutton.h>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/dialog.h>
 #include <gtkmm/label.h>
@@ -30,32 +31,34 @@ const l10n::AppLocalizations& texts() { return l10n::lookupAppLocalizations("de"
 //
 // Every coroutine here awaits only named tasks: GCC 12 destroys some temporaries of a
 // co_await expression twice.
-Task<PdfBytes> renderReport(ReportSources sources, ReportFunction report, domain::Term term) {
+Task<PdfBytes> renderReport(ReportSources sources, ReportFunction report, ReportChoices choices) {
   auto reading = sources.readGradebook();
   const data::GradebookRef gradebook = co_await reading;
   if (!gradebook) throw std::runtime_error("Class not found");
   auto loading = ReportFonts::load();
   const ReportFonts fonts = co_await loading;
-  const ReportBuilder builder(gradebook, fonts, texts(), sources.averageDecimals());
-  auto rendering = report(builder, term);
+  const ReportBuilder builder(
+      gradebook, fonts, texts(), sources.averageDecimals(), ReportBuilder::now(),
+      sources.poorResultsRule ? sources.poorResultsRule() : domain::defaultPoorResultsRule);
+  auto rendering = report(builder, choices);
   co_return co_await rendering;
 }
 
 app::FileType pdfFileType() { return {texts().pdfDocument(), {"pdf"}}; }
 
-Task<void> printReport(ReportSources sources, ReportFunction report, domain::Term term,
+Task<void> printReport(ReportSources sources, ReportFunction report, ReportChoices choices,
                        std::string jobName) {
   if (!sources.printing) throw std::runtime_error("Printing is not available");
   app::Printing* printer = sources.printing;
-  auto rendering = renderReport(std::move(sources), std::move(report), term);
+  auto rendering = renderReport(std::move(sources), std::move(report), choices);
   PdfBytes pdf = co_await rendering;
   auto printing = printer->printPdf(std::move(pdf), std::move(jobName));
   co_await printing;
 }
 
-Task<void> saveReport(ReportSources sources, ReportFunction report, domain::Term term,
+Task<void> saveReport(ReportSources sources, ReportFunction report, ReportChoices choices,
                       std::string path) {
-  auto rendering = renderReport(std::move(sources), std::move(report), term);
+  auto rendering = renderReport(std::move(sources), std::move(report), choices);
   auto pdf = std::make_shared<PdfBytes>(co_await rendering);
   auto writing = runInBackground<void>(
       [pdf, path] { data::writeFileAtomically(path, std::string(pdf->begin(), pdf->end())); });
@@ -65,7 +68,7 @@ Task<void> saveReport(ReportSources sources, ReportFunction report, domain::Term
 class ReportDialog : public Gtk::Dialog {
  public:
   ReportDialog(Gtk::Widget& view, ReportSources sources, ReportFunction report,
-               std::string fileName, bool askTerm)
+               std::string fileName, ReportQuestions questions)
       : origin_(std::make_unique<app::ViewLifetime>(view)),
         sources_(std::move(sources)),
         report_(std::move(report)),
@@ -94,7 +97,7 @@ class ReportDialog : public Gtk::Dialog {
     description->set_max_width_chars(50);
     body->pack_start(*description, Gtk::PACK_SHRINK);
 
-    if (askTerm) {
+    if (questions.term) {
       termChoice_ = Gtk::make_managed<Gtk::ComboBoxText>();
       termChoice_->append(domain::enumName(domain::Term::midterm).data(), t.midtermGrade());
       termChoice_->append(domain::enumName(domain::Term::finalTerm).data(), t.finalTermGrade());
@@ -106,6 +109,11 @@ class ReportDialog : public Gtk::Dialog {
       nameAfterChoice();
       termChoice_->signal_changed().connect(nameAfterChoice);
       body->pack_start(*termChoice_, Gtk::PACK_SHRINK);
+    }
+    if (questions.includeAbsent) {
+      includeAbsent_ = Gtk::make_managed<Gtk::CheckButton>(t.includeAbsentStudents());
+      includeAbsent_->set_active(true);
+      body->pack_start(*includeAbsent_, Gtk::PACK_SHRINK);
     }
 
     print_ = app::makeButton(t.print(), app::ButtonStyle::outline);
@@ -135,12 +143,14 @@ class ReportDialog : public Gtk::Dialog {
     postToMainLoop([closed = closed_]() mutable { closed.setValue(); });
   }
 
-  domain::Term term() const {
+  ReportChoices choices() const {
+    ReportChoices chosen;
     if (termChoice_ &&
         termChoice_->get_active_id() == domain::enumName(domain::Term::midterm).data()) {
-      return domain::Term::midterm;
+      chosen.term = domain::Term::midterm;
     }
-    return domain::Term::finalTerm;
+    if (includeAbsent_) chosen.includeAbsent = includeAbsent_->get_active();
+    return chosen;
   }
 
   bool open() const { return *alive_ && !closedSet_; }
@@ -158,8 +168,8 @@ class ReportDialog : public Gtk::Dialog {
     const auto alive = alive_;
     setBusy(true);
     auto printing = app::runGuarded(
-        toastView(), [sources = sources_, report = report_, term = term(), name = fileName_] {
-          return printReport(sources, report, term, name);
+        toastView(), [sources = sources_, report = report_, chosen = choices(), name = fileName_] {
+          return printReport(sources, report, chosen, name);
         });
     co_await printing;
     if (*alive && open()) setBusy(false);
@@ -170,7 +180,7 @@ class ReportDialog : public Gtk::Dialog {
     setBusy(true);
     const auto sources = sources_;
     const auto report = report_;
-    const auto chosenTerm = term();
+    const auto chosen = choices();
     if (!sources.fileChooser) {
       auto failing = app::runGuardedNow(
           toastView(), [] { throw std::runtime_error("Saving is not available"); });
@@ -187,8 +197,8 @@ class ReportDialog : public Gtk::Dialog {
     }
     auto saving = app::runGuarded(
         toastView(),
-        [sources, report, chosenTerm, target = withPdfExtension(*path)] {
-          return saveReport(sources, report, chosenTerm, target);
+        [sources, report, chosen, target = withPdfExtension(*path)] {
+          return saveReport(sources, report, chosen, target);
         },
         texts().pdfSaved());
     const bool saved = co_await saving;
@@ -204,6 +214,7 @@ class ReportDialog : public Gtk::Dialog {
   ReportFunction report_;
   std::string fileName_;
   Gtk::ComboBoxText* termChoice_ = nullptr;
+  Gtk::CheckButton* includeAbsent_ = nullptr;
   Gtk::Button* print_ = nullptr;
   Gtk::Button* save_ = nullptr;
   TaskSource<void> closed_;
@@ -224,9 +235,9 @@ std::string withPdfExtension(std::string path) {
 }
 
 Task<void> showReportDialog(Gtk::Widget& view, ReportSources sources, ReportFunction report,
-                            std::string fileName, bool askTerm) {
+                            std::string fileName, ReportQuestions questions) {
   auto dialog = std::make_unique<ReportDialog>(view, std::move(sources), std::move(report),
-                                               std::move(fileName), askTerm);
+                                               std::move(fileName), questions);
   dialog->show_all();
   auto closing = dialog->closed();
   co_await closing;

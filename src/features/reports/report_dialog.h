@@ -15,18 +15,31 @@
 
 namespace vidaroradi::features {
 
-// A report: the PDF of one report of the builder's class for the chosen term (which the
-// exam and student reports ignore).
-using ReportFunction = std::function<Task<PdfBytes>(const ReportBuilder&, domain::Term)>;
+// What the user chose in the dialog; a report reads what concerns it.
+struct ReportChoices {
+  domain::Term term = domain::Term::finalTerm;
+  bool includeAbsent = true;
+};
+
+// What the dialog asks besides print or save: the term (half-year or year grades, year
+// preselected) and whether absent students are included (ticked at first).
+struct ReportQuestions {
+  bool term = false;
+  bool includeAbsent = false;
+};
+
+// A report: the PDF of one report of the builder's class for the user's choices.
+using ReportFunction = std::function<Task<PdfBytes>(const ReportBuilder&, const ReportChoices&)>;
 
 // What the dialog reads and uses besides the report. Every rendering reads the class's
 // gradebook afresh: `readGradebook` gives its current value (null once the class is gone),
-// `averageDecimals` the user's setting.
+// `averageDecimals` and `poorResultsRule` the user's settings (the default rule when unset).
 struct ReportSources {
   std::function<Task<data::GradebookRef>()> readGradebook;
   std::function<int()> averageDecimals;
   app::Printing* printing = nullptr;
   app::FileChooser* fileChooser = nullptr;
+  std::function<domain::PoorResultsRule()> poorResultsRule;
 };
 
 // Opens the modal report dialog over the view's window and finishes when it is closed.
@@ -34,10 +47,9 @@ struct ReportSources {
 // and keeps the dialog open; "Als PDF speichern" asks for a path (PDF files offered, the
 // file name + ".pdf" suggested), renders, writes the file, shows "PDF gespeichert" and
 // closes the dialog. Both buttons are disabled while either runs; failures become the
-// error toast. `fileName` has no extension; `askTerm` offers the choice of half-year and
-// year grades (year preselected).
+// error toast. `fileName` has no extension.
 Task<void> showReportDialog(Gtk::Widget& view, ReportSources sources, ReportFunction report,
-                            std::string fileName, bool askTerm = false);
+                            std::string fileName, ReportQuestions questions = {});
 
 // The path to save to: ".pdf" is appended unless the path already ends in it, in any case.
 std::string withPdfExtension(std::string path);

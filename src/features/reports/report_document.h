@@ -67,4 +67,11 @@ struct ReportDocument {
   }
 };
 
+// Slips to be cut apart, one per recipient: each a short flow of blocks that fits on its slip
+// (a table on a slip never breaks).
+struct SlipSheet {
+  std::string title;  // the PDF's document title
+  std::vector<std::vector<ReportBlock>> slips;
+};
+
 }  // namespace vidaroradi::features

@@ -9,11 +9,13 @@
 #include "app/average_format.h"
 #include "app/data_services.h"
 #include "app/router/routes.h"
+#include "app/shortcuts/screen_actions.h"
 #include "app/views/accessible.h"
 #include "app/views/labels.h"
 #include "app/views/student_avatar.h"
 #include "domain/averages.h"
 #include "features/reports/report_actions.h"
+#include "features/students/grade_trend_chart.h"
 #include "features/students/student_flows.h"
 #include "features/students/term_grade_row.h"
 #include "l10n/formatting.h"
@@ -86,6 +88,7 @@ Gtk::Widget* StudentScreen::buildHeader(const data::Gradebook& gradebook,
     (void)showStudentReport(*this, services_, student, className);
   });
   report->set_valign(Gtk::ALIGN_CENTER);
+  app::addScreenAction(*header, app::actions::report, [report] { report->clicked(); });
   auto* back = app::makeButton(schoolClass.name, "go-previous-symbolic", app::ButtonStyle::outline);
   back->set_valign(Gtk::ALIGN_CENTER);
   back->signal_clicked().connect([this] {
@@ -111,6 +114,11 @@ Gtk::Widget* StudentScreen::buildSubjectCard(const data::Gradebook& gradebook,
   }
   for (const auto& track : tracks) {
     left->pack_start(*buildTrackLine(gradebook, student, track, decimals), Gtk::PACK_SHRINK);
+  }
+  if (const auto trend = gradeTrend(gradebook, student, subject); GradeTrendChart::worthShowing(trend)) {
+    left->pack_start(*Gtk::make_managed<GradeTrendChart>(
+                         trend, gradebook.schoolClass().secondHalfStart),
+                     Gtk::PACK_SHRINK);
   }
   card->pack_start(*left, Gtk::PACK_EXPAND_WIDGET);
 

@@ -10,10 +10,12 @@
 #include "app/app_texts.h"
 #include "app/data_services.h"
 #include "app/router/routes.h"
+#include "app/shortcuts/screen_actions.h"
 #include "app/views/accessible.h"
 #include "app/views/keyed_rows.h"
 #include "app/views/student_avatar.h"
 #include "features/students/name_link.h"
+#include "features/students/student_filter.h"
 #include "features/students/student_flows.h"
 
 namespace vidaroradi::features {
@@ -125,6 +127,10 @@ class StudentsTab::Content : public Gtk::Box {
     count_.get_style_context()->add_class("muted");
     count_.set_xalign(0);
     header->pack_start(count_, Gtk::PACK_EXPAND_WIDGET);
+    // Narrows the list at every keystroke, not after the search entry's pause.
+    filter_.signal_changed().connect([this] { applyFilter(); });
+    header->pack_start(filter_, Gtk::PACK_SHRINK);
+    app::addScreenAction(*this, app::actions::find, [this] { filter_.grab_focus(); });
     auto* add = app::makeButton(texts.addStudent(), "list-add-symbolic", app::ButtonStyle::primary);
     add->signal_clicked().connect(
         [this] { (void)addStudent(owner_, owner_.services_, owner_.classId_); });
@@ -157,11 +163,25 @@ class StudentsTab::Content : public Gtk::Box {
           return std::make_unique<StudentRow>(owner_, owner_.services_, students[i]);
         },
         [&](std::size_t i, StudentRow& row) { row.update(students[i]); });
+    students_ = students;
+    applyFilter();
   }
 
+  StudentFilterField& filter() { return filter_; }
+
  private:
+  void applyFilter() {
+    const std::string text = filter_.get_text();
+    const auto& rows = rows_.rows();
+    for (std::size_t i = 0; i < rows.size() && i < students_.size(); ++i) {
+      rows[i]->set_visible(matchesStudentFilter(students_[i], text));
+    }
+  }
+
   StudentsTab& owner_;
   Gtk::Label count_;
+  StudentFilterField filter_;
+  std::vector<data::Student> students_;
   Gtk::Label* empty_ = nullptr;
   Gtk::ScrolledWindow scroller_;
   Gtk::Box list_{Gtk::ORIENTATION_VERTICAL, 6};
@@ -180,6 +200,8 @@ StudentsTab::StudentsTab(app::ServiceContainer& services, std::int64_t classId)
   subscription_ = services_.listen<app::AsyncValue<std::vector<data::Student>>>(
       key, [this](const auto& value) { view_.set(value); });
   view_.set(services_.read(key));
+  app::addScreenAction(*this, app::actions::create,
+                       [this] { (void)addStudent(*this, services_, classId_); });
   show_all();
 }
 

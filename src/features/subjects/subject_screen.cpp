@@ -1,5 +1,6 @@
 #include "features/subjects/subject_screen.h"
 
+#include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
@@ -7,7 +8,9 @@
 #include "app/app_texts.h"
 #include "app/average_format.h"
 #include "app/data_services.h"
+#include "app/poor_results_setting.h"
 #include "app/router/routes.h"
+#include "app/shortcuts/screen_actions.h"
 #include "app/views/accessible.h"
 #include "app/views/labels.h"
 #include "app/views/screen_scaffold.h"
@@ -21,7 +24,17 @@ using app::appTexts;
 
 namespace {
 
-
+// The warning icon of an exam with too many poor results; its tooltip (and name) is the line
+// the exam's statistics show.
+Gtk::Widget* poorResultsMark(const domain::PoorResults& poor) {
+  const auto text = appTexts().poorResultsWarning(poor.poor, poor.graded, poor.percent());
+  auto* icon = Gtk::make_managed<Gtk::Image>();
+  icon->set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_BUTTON);
+  icon->get_style_context()->add_class("warning-text");
+  icon->set_tooltip_text(text);
+  app::setAccessibleName(*icon, text);
+  return icon;
+}
 
 // The scaffold, which owns its body.
 class SubjectView : public app::ScreenScaffold {
@@ -106,6 +119,8 @@ Gtk::Widget* SubjectScreen::buildSection(const data::Gradebook& gradebook,
   newExam->set_valign(Gtk::ALIGN_CENTER);
   newExam->signal_clicked().connect(
       [this, trackId = track.id] { (void)createExam(*this, services_, classId_, trackId); });
+  // Ctrl+N: the first section on screen takes it, so a new exam goes into the first track.
+  app::addScreenAction(*card, app::actions::create, [newExam] { newExam->clicked(); });
   header->pack_start(*newExam, Gtk::PACK_SHRINK);
   card->pack_start(*header, Gtk::PACK_SHRINK);
 
@@ -137,8 +152,12 @@ Gtk::Widget* SubjectScreen::buildExamRow(const data::Gradebook& gradebook, const
     badge->set_valign(Gtk::ALIGN_CENTER);
     row->pack_start(*badge, Gtk::PACK_SHRINK);
   }
-  row->pack_start(*Gtk::make_managed<Gtk::Box>(), Gtk::PACK_EXPAND_WIDGET);
   const auto stats = gradebook.examStats(exam);
+  if (const auto poor = domain::poorResultsWarning(
+          stats, services_.read(app::services::poorResultsRule))) {
+    row->pack_start(*poorResultsMark(*poor), Gtk::PACK_SHRINK);
+  }
+  row->pack_start(*Gtk::make_managed<Gtk::Box>(), Gtk::PACK_EXPAND_WIDGET);
   auto* graded =
       app::makeLabel(texts.gradedCount(static_cast<long long>(stats.graded()),
                                        static_cast<long long>(gradebook.participants(exam).size())),

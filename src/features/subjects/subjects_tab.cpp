@@ -9,6 +9,7 @@
 #include "app/app_texts.h"
 #include "app/data_services.h"
 #include "app/router/routes.h"
+#include "app/shortcuts/screen_actions.h"
 #include "app/views/accessible.h"
 #include "app/views/keyed_rows.h"
 #include "app/views/labels.h"
@@ -231,6 +232,8 @@ SubjectsTab::SubjectsTab(app::ServiceContainer& services, std::int64_t classId)
   subscription_ = services_.listen<app::AsyncValue<std::vector<data::SubjectWithTracks>>>(
       key, [this](const auto& value) { view_.set(value); });
   view_.set(services_.read(key));
+  app::addScreenAction(*this, app::actions::create,
+                       [this] { (void)addSubject(*this, services_, classId_); });
   show_all();
 }
 

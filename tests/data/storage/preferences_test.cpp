@@ -53,6 +53,7 @@ TEST(Preferences, ValuesSurviveTheNextLoadAndTheLastWriteWins) {
     prefs->setBool("sidebar.collapsed", true);
     prefs->setInt("display.averageDecimals", 1);
     prefs->setInt("display.averageDecimals", 2);
+    prefs->setString("display.poorResultsWarning", "moreThanHalf");
     prefs->setInt("gone", 7);
     prefs->remove("gone");
     // Reads see a write at once, before it reaches the disk.
@@ -62,6 +63,7 @@ TEST(Preferences, ValuesSurviveTheNextLoadAndTheLastWriteWins) {
   EXPECT_EQ(again->getDouble("sidebar.width"), 312.5);
   EXPECT_EQ(again->getBool("sidebar.collapsed"), true);
   EXPECT_EQ(again->getInt("display.averageDecimals"), 2);
+  EXPECT_EQ(again->getString("display.poorResultsWarning"), "moreThanHalf");
   EXPECT_EQ(again->getInt("gone"), std::nullopt);
   EXPECT_TRUE(filesStartingWith(dir.path(), "preferences.json.tmp").empty());
 }
@@ -77,9 +79,10 @@ TEST(Preferences, ValueOfAnotherTypeReadsAsMissing) {
     std::optional<double> asDouble;
     std::optional<bool> asBool;
     std::optional<int> asInt;
+    std::optional<std::string> asString = std::nullopt;
   };
   const Case cases[] = {
-      {"text", std::nullopt, std::nullopt, std::nullopt},
+      {"text", std::nullopt, std::nullopt, std::nullopt, "260"},
       {"real", 1.5, std::nullopt, std::nullopt},
       {"whole", 2.0, std::nullopt, 2},
       {"flag", std::nullopt, true, std::nullopt},
@@ -92,6 +95,7 @@ TEST(Preferences, ValueOfAnotherTypeReadsAsMissing) {
     EXPECT_EQ(prefs->getDouble(c.key), c.asDouble) << c.key;
     EXPECT_EQ(prefs->getBool(c.key), c.asBool) << c.key;
     EXPECT_EQ(prefs->getInt(c.key), c.asInt) << c.key;
+    EXPECT_EQ(prefs->getString(c.key), c.asString) << c.key;
   }
 }
 

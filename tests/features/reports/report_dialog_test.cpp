@@ -50,14 +50,17 @@ class ReportDialogTest : public ::testing::Test {
               if (pendingRead) return pendingRead->task();
               return readyTask(classExists ? rows.gradebook() : data::GradebookRef());
             },
-            [] { return 2; }, &harness.printing(), &harness.fileChooser()};
+            [] { return 2; }, &harness.printing(), &harness.fileChooser(),
+            [] { return domain::defaultPoorResultsRule; }};
   }
 
   Task<void> open(bool askTerm = true) {
     auto task = features::showReportDialog(
         harness.root(), sources(),
-        [](const ReportBuilder& builder, domain::Term term) { return builder.classOverview(term); },
-        "Übersicht_7b", askTerm);
+        [](const ReportBuilder& builder, const features::ReportChoices& choices) {
+          return builder.classOverview(choices.term);
+        },
+        "Übersicht_7b", {.term = askTerm});
     settle();
     return task;
   }

@@ -89,10 +89,13 @@ class ReportClass {
     throw std::out_of_range("no student");
   }
 
-  features::ReportBuilder builder(int averageDecimals = 1) const {
+  features::ReportBuilder builder(
+      int averageDecimals = 1,
+      domain::PoorResultsRule poorResultsRule = domain::defaultPoorResultsRule) const {
     return features::ReportBuilder(
         gradebook(), features::ReportFonts::inDirectory(data::assetsDirectory()),
-        l10n::lookupAppLocalizations("de"), averageDecimals, l10n::localDateTime(2025, 3, 5, 10));
+        l10n::lookupAppLocalizations("de"), averageDecimals, l10n::localDateTime(2025, 3, 5, 10),
+        poorResultsRule);
   }
 
  private:

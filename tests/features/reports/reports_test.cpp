@@ -176,6 +176,30 @@ TEST(ExamResultsReport, PointsExamShowsPointsAndGradingKey) {
                               "3 67 % 27 4 50 % 20 5 30 % 12"));
 }
 
+TEST(ExamResultsReport, LineForTheHeadOfSchoolFollowsTheRule) {
+  // A 5+ and a 6 among four graded results (the absent student does not count): half of
+  // them, which is more than a third but not more than half.
+  ReportClass rows;
+  const auto track = rows.track(rows.subject("Mathe"), "Klassenarbeiten");
+  const auto exam = rows.exam(track, "KA 3", l10n::localDateTime(2025, 2, 3));
+  const std::vector<std::string> grades{"5+", "6", "2", "3-"};
+  for (std::size_t i = 0; i < grades.size(); ++i) {
+    rows.grade(exam, rows.student("S" + std::to_string(i), "N" + std::to_string(i)), grades[i]);
+  }
+  rows.absent(exam, rows.student("Abwesend", "Z"));
+  const std::string line =
+      "2 von 4 Arbeiten (50 %) schlechter als ausreichend – die Arbeit muss der Schulleitung "
+      "vorgelegt werden.";
+  const auto textWith = [&](domain::PoorResultsRule rule) {
+    const auto builder = rows.builder(1, rule);
+    return readPdf(builder.render(builder.examResultsDocument(rows.examRow(exam)))).flatText();
+  };
+  const auto third = textWith(domain::PoorResultsRule::moreThanThird);
+  EXPECT_THAT(third, HasSubstr("Notenverteilung 1 2 3 4 5 6 0 1 1 0 1 1 " + line));
+  EXPECT_THAT(textWith(domain::PoorResultsRule::moreThanHalf), Not(HasSubstr("Schulleitung")));
+  EXPECT_THAT(textWith(domain::PoorResultsRule::off), Not(HasSubstr("Schulleitung")));
+}
+
 TEST(StudentReport, ListsResultsPerSubjectWithBothTerms) {
   const ExamClass fixture;
   const auto anna = fixture.studentText(fixture.anna);

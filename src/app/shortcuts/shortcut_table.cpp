@@ -1,0 +1,29 @@
+#include "app/shortcuts/shortcut_table.h"
+
+#include "app/app_texts.h"
+#include "app/shortcuts/screen_actions.h"
+
+namespace vidaroradi::app {
+
+const std::vector<Shortcut>& shortcutTable() {
+  static const std::vector<Shortcut> table = [] {
+    const auto& t = appTexts();
+    const auto general = t.shortcutsGeneral();
+    const auto screens = t.shortcutsScreens();
+    const auto classes = t.shortcutsClass();
+    return std::vector<Shortcut>{
+        {"<Primary>question F1", actions::showShortcuts, t.shortcutShowShortcuts(), general},
+        {"<Primary>comma", actions::settings, t.shortcutSettings(), general},
+        {"<Alt>Left", actions::back, t.shortcutBack(), general},
+        {"<Primary>n", actions::create, t.shortcutCreate(), screens},
+        {"<Primary>p", actions::report, t.shortcutReport(), screens},
+        {"<Primary>1", actions::firstTab, t.shortcutStudentsTab(), classes},
+        {"<Primary>2", actions::secondTab, t.shortcutSubjectsTab(), classes},
+        {"<Primary>3", actions::thirdTab, t.shortcutOverviewTab(), classes},
+        {"<Primary>f", actions::find, t.shortcutFind(), classes},
+    };
+  }();
+  return table;
+}
+
+}  // namespace vidaroradi::app
