@@ -7,6 +7,8 @@
 #include "app/app_services.h"
 #include "data/storage/app_paths.h"
 #include "app/app_shell.h"
+#include "app/auto_backup_services.h"
+#include "app/close_guard.h"
 #include "app/database_gate.h"
 #include "app/screens.h"
 #include "app/update_services.h"
@@ -44,6 +46,14 @@ class RootApplication : public Application {
     updateStatus_ = container_.listen<data::UpdateStatus>(services::updateController,
                                                           [](const data::UpdateStatus&) {});
 
+    // Automatic backups run without any screen open; their first failure of a run is a toast.
+    autoBackupStatus_ = container_.listen<AutoBackupStatus>(services::autoBackup,
+                                                            [](const AutoBackupStatus&) {});
+    container_.notifier(services::autoBackup).onFirstFailure = [this](const std::string& text) {
+      toaster_.show(text, true);
+    };
+    closeGuard_ = std::make_unique<CloseGuard>(root_, container_);
+
     root_.get_style_context()->add_class("app-root");
     gate_ = std::make_unique<DatabaseGate>(
         container_,
@@ -71,6 +81,8 @@ class RootApplication : public Application {
     // The pages go before the services they listen to.
     if (gate_) root_.remove();
     gate_.reset();
+    closeGuard_.reset();
+    autoBackupStatus_.reset();
     updateStatus_.reset();
     container_.dispose();
   }
@@ -94,6 +106,8 @@ class RootApplication : public Application {
   Screens screens_;
   std::unique_ptr<DatabaseGate> gate_;
   Subscription updateStatus_;
+  Subscription autoBackupStatus_;
+  std::unique_ptr<CloseGuard> closeGuard_;
   sigc::connection exceptionHandler_;
 };
 

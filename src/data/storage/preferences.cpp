@@ -1,5 +1,7 @@
 #include "data/storage/preferences.h"
 
+#include <glib.h>
+
 #include <chrono>
 #include <fstream>
 #include <limits>
@@ -119,6 +121,12 @@ std::optional<bool> Preferences::getBool(const std::string& key) const {
   return it->get<bool>();
 }
 
+std::optional<std::string> Preferences::getString(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
 std::optional<int> Preferences::getInt(const std::string& key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
@@ -148,6 +156,15 @@ void Preferences::setBool(const std::string& key, bool value) {
 }
 
 void Preferences::setInt(const std::string& key, int value) {
+  values_[key] = value;
+  scheduleWrite();
+}
+
+void Preferences::setString(const std::string& key, const std::string& value) {
+  // The file is JSON text: bytes that are not UTF-8 could never be written.
+  if (!g_utf8_validate(value.data(), static_cast<gssize>(value.size()), nullptr)) {
+    throw std::invalid_argument("Preference value is not UTF-8: " + key);
+  }
   values_[key] = value;
   scheduleWrite();
 }

@@ -46,12 +46,14 @@ class Preferences {
   std::optional<double> getDouble(const std::string& key) const;
   std::optional<bool> getBool(const std::string& key) const;
   std::optional<int> getInt(const std::string& key) const;
+  std::optional<std::string> getString(const std::string& key) const;
 
   // Writes change the values at once and queue the file's replacement on the writer thread;
   // the caller never waits for the disk. Failures of the write are not reported.
   void setDouble(const std::string& key, double value);
   void setBool(const std::string& key, bool value);
   void setInt(const std::string& key, int value);
+  void setString(const std::string& key, const std::string& value);
   void remove(const std::string& key);
 
   // Blocks until every write queued so far is on disk (tests, shutdown).
