@@ -7,6 +7,8 @@
 #include "app/app_services.h"
 #include "data/storage/app_paths.h"
 #include "app/app_shell.h"
+#include "app/auto_backup_services.h"
+#include "app/close_guard.h"
 #include "app/database_gate.h"
 #include "app/screens.h"
 #include "app/update_services.h"
@@ -47,6 +49,14 @@ class RootApplication : public Application {
     updateStatus_ = container_.listen<data::UpdateStatus>(services::updateController,
                                                           [](const data::UpdateStatus&) {});
 
+    // Automatic backups run without any screen open; their first failure of a run is a toast.
+    autoBackupStatus_ = container_.listen<AutoBackupStatus>(services::autoBackup,
+                                                            [](const AutoBackupStatus&) {});
+    container_.notifier(services::autoBackup).onFirstFailure = [this](const std::string& text) {
+      toaster_.show(text, true);
+    };
+    closeGuard_ = std::make_unique<CloseGuard>(root_, container_);
+
     root_.get_style_context()->add_class("app-root");
     shortcuts_ = std::make_unique<AppShortcuts>(root_, container_);
     gate_ = std::make_unique<DatabaseGate>(
@@ -84,6 +94,8 @@ class RootApplication : public Application {
     if (gate_) root_.remove();
     gate_.reset();
     shortcuts_.reset();
+    closeGuard_.reset();
+    autoBackupStatus_.reset();
     updateStatus_.reset();
     container_.dispose();
   }
@@ -108,6 +120,8 @@ class RootApplication : public Application {
   std::unique_ptr<AppShortcuts> shortcuts_;
   std::unique_ptr<DatabaseGate> gate_;
   Subscription updateStatus_;
+  Subscription autoBackupStatus_;
+  std::unique_ptr<CloseGuard> closeGuard_;
   sigc::connection exceptionHandler_;
 };
 

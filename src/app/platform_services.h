@@ -29,6 +29,8 @@ class FileChooser {
   // chooser shows only files of that type.
   virtual Task<std::optional<std::string>> saveFile(std::string suggestedName,
                                                     std::optional<FileType> fileType) = 0;
+  // An existing folder, chosen in a dialog with the given title, or none.
+  virtual Task<std::optional<std::string>> chooseFolder(std::string title) = 0;
 };
 
 class Printing {

@@ -78,6 +78,19 @@ namespace vidaroradi::l10n {
   X(startOverTitle) \
   X(plainReplacedTitle) \
   X(encryptReplaced) \
+  X(autoBackupTitle) \
+  X(autoBackupOff) \
+  X(autoBackupChooseFolder) \
+  X(autoBackupChooseFolderTitle) \
+  X(autoBackupTurnOff) \
+  X(autoBackupKeep) \
+  X(autoBackupNow) \
+  X(autoBackupNone) \
+  X(autoBackupFolderUnreachable) \
+  X(autoBackupFailed) \
+  X(autoBackupEncryptedNote) \
+  X(autoBackupRunning) \
+  X(autoBackupCloseAnyway) \
   X(passwordTitle) \
   X(passwordEncryptedDescription) \
   X(passwordNotSetDescription) \
@@ -285,6 +298,10 @@ class AppLocalizations {
   // A deleted class in its list: "7b (24/25) – Gelöscht am 05.03.2025, 14:07".
   virtual std::string deletedClassTitle(std::string_view classLabel,
                                         std::string_view deletedAt) const = 0;
+  // "Letzte automatische Sicherung: 15.12.2026, 14:03".
+  virtual std::string autoBackupLast(std::string_view dateTime) const = 0;
+  // The chosen folder of the automatic backups: "Ordner: /media/stick".
+  virtual std::string autoBackupFolder(std::string_view path) const = 0;
   // The suggested backup file name for a date "2025-03-05".
   virtual std::string backupFileName(std::string_view isoDate) const = 0;
   // One bound of a preset: "1: 92 %".

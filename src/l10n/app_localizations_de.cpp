@@ -103,6 +103,19 @@ std::string AppLocalizationsDe::startOver() const { return "Neu beginnen"; }
 std::string AppLocalizationsDe::startOverTitle() const { return "Neu beginnen?"; }
 std::string AppLocalizationsDe::plainReplacedTitle() const { return "Ältere Daten verschlüsseln?"; }
 std::string AppLocalizationsDe::encryptReplaced() const { return "Verschlüsseln"; }
+std::string AppLocalizationsDe::autoBackupTitle() const { return "Automatische Sicherung"; }
+std::string AppLocalizationsDe::autoBackupOff() const { return "Aus"; }
+std::string AppLocalizationsDe::autoBackupChooseFolder() const { return "Ordner wählen…"; }
+std::string AppLocalizationsDe::autoBackupChooseFolderTitle() const { return "Ordner für automatische Sicherungen"; }
+std::string AppLocalizationsDe::autoBackupTurnOff() const { return "Ausschalten"; }
+std::string AppLocalizationsDe::autoBackupKeep() const { return "Sicherungen behalten"; }
+std::string AppLocalizationsDe::autoBackupNow() const { return "Jetzt sichern"; }
+std::string AppLocalizationsDe::autoBackupNone() const { return "Noch keine automatische Sicherung."; }
+std::string AppLocalizationsDe::autoBackupFolderUnreachable() const { return "Automatische Sicherung nicht möglich: Ordner nicht erreichbar."; }
+std::string AppLocalizationsDe::autoBackupFailed() const { return "Automatische Sicherung nicht möglich: Die Daten konnten nicht gelesen werden."; }
+std::string AppLocalizationsDe::autoBackupEncryptedNote() const { return "Die Daten sind verschlüsselt. Die automatischen Sicherungen bleiben ebenfalls verschlüsselt."; }
+std::string AppLocalizationsDe::autoBackupRunning() const { return "Automatische Sicherung wird erstellt …"; }
+std::string AppLocalizationsDe::autoBackupCloseAnyway() const { return "Trotzdem schließen"; }
 std::string AppLocalizationsDe::passwordTitle() const { return "Passwort"; }
 std::string AppLocalizationsDe::passwordEncryptedDescription() const { return "Die Daten sind verschlüsselt. Beim Start wird das Passwort abgefragt."; }
 std::string AppLocalizationsDe::passwordNotSetDescription() const { return "Kein Passwort gesetzt. Die Daten sind nicht verschlüsselt."; }
@@ -356,6 +369,12 @@ std::string AppLocalizationsDe::kindWithLabel(std::string_view kind,
 std::string AppLocalizationsDe::deletedClassTitle(std::string_view classLabel,
                                                   std::string_view deletedAt) const {
   return join({classLabel, " – ", this->deletedAt(deletedAt)});
+}
+std::string AppLocalizationsDe::autoBackupLast(std::string_view dateTime) const {
+  return join({"Letzte automatische Sicherung: ", dateTime});
+}
+std::string AppLocalizationsDe::autoBackupFolder(std::string_view path) const {
+  return join({"Ordner: ", path});
 }
 std::string AppLocalizationsDe::backupFileName(std::string_view isoDate) const {
   return join({"Vidaroradi-", isoDate, ".vidaroradi"});

@@ -38,6 +38,8 @@ class AppLocalizationsDe final : public AppLocalizations {
   std::string kindWithLabel(std::string_view kind, std::string_view label) const override;
   std::string deletedClassTitle(std::string_view classLabel,
                                 std::string_view deletedAt) const override;
+  std::string autoBackupLast(std::string_view dateTime) const override;
+  std::string autoBackupFolder(std::string_view path) const override;
   std::string backupFileName(std::string_view isoDate) const override;
   std::string presetBound(int grade, std::string_view percent) const override;
   std::string presetGradeLabel(int grade) const override;

@@ -69,4 +69,12 @@ Task<std::optional<std::string>> NativeFileChooser::saveFile(std::string suggest
   return runChooser(chooser);
 }
 
+Task<std::optional<std::string>> NativeFileChooser::chooseFolder(std::string title) {
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new(title.c_str(), activeWindow(),
+                                  GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Auswählen", "Abbrechen");
+  gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(chooser), TRUE);
+  return runChooser(chooser);
+}
+
 }  // namespace vidaroradi::platform

@@ -11,6 +11,7 @@ class NativeFileChooser : public app::FileChooser {
                                             std::vector<std::string> extensions) override;
   Task<std::optional<std::string>> saveFile(std::string suggestedName,
                                             std::optional<app::FileType> fileType) override;
+  Task<std::optional<std::string>> chooseFolder(std::string title) override;
 };
 
 }  // namespace vidaroradi::platform

@@ -23,6 +23,7 @@
 #include "data/backup/backup_service.h"
 #include "data/storage/app_paths.h"
 #include "demo-data/demo_data.h"
+#include "reliability/checks/auto_backup_checks.h"
 #include "reliability/checks/backup_checks.h"
 #include "reliability/checks/check_support.h"
 #include "reliability/checks/crash_checks.h"
@@ -87,8 +88,10 @@ int main(int argc, char** argv) {
       {"disk-full",
        [&] {
          SmallFileSystem small;
-         std::vector<Report> reports{diskFullCheck(standardDiskFullCases())};
-         if (!small.path().empty()) reports.push_back(diskFullCheck(standardDiskFullCases(), small.path()));
+         auto cases = standardDiskFullCases();
+         cases.push_back(autoBackupDiskFullCase());
+         std::vector<Report> reports{diskFullCheck(cases)};
+         if (!small.path().empty()) reports.push_back(diskFullCheck(cases, small.path()));
          return reports;
        }},
       {"canary",
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
            return std::vector<std::filesystem::path>{file};
          })};
        }},
+      {"kill-auto-backup", [&] { return std::vector{killAutoBackupCheck(runs(100), seed)}; }},
       {"wrong-password", [&] { return std::vector{wrongPasswordCheck(runs(1000))}; }},
       {"damaged", [&] { return std::vector{damagedDatabaseCheck(runs(500), seed)}; }},
       {"hostile", [] { return std::vector{hostileDatabaseCheck()}; }},

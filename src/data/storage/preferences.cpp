@@ -1,5 +1,7 @@
 #include "data/storage/preferences.h"
 
+#include <glib.h>
+
 #include <chrono>
 #include <fstream>
 #include <limits>
@@ -159,6 +161,10 @@ void Preferences::setInt(const std::string& key, int value) {
 }
 
 void Preferences::setString(const std::string& key, const std::string& value) {
+  // The file is JSON text: bytes that are not UTF-8 could never be written.
+  if (!g_utf8_validate(value.data(), static_cast<gssize>(value.size()), nullptr)) {
+    throw std::invalid_argument("Preference value is not UTF-8: " + key);
+  }
   values_[key] = value;
   scheduleWrite();
 }

@@ -17,6 +17,7 @@
 #include "data/async/main_loop.h"
 #include "data/backup/backup_service.h"
 #include "data/checkpoints/checkpoint_service.h"
+#include "features/settings/auto_backup_panel.h"
 #include "l10n/formatting.h"
 
 namespace vidaroradi::features {
@@ -150,6 +151,7 @@ BackupSection::BackupSection(app::ServiceContainer& services)
                                        app::ButtonStyle::outline);
   importButton->signal_clicked().connect([this] { (void)importBackup(*this, services_); });
   add(*makeButtonRow({exportButton, importButton}));
+  add(*Gtk::make_managed<AutoBackupPanel>(services_));
   show_all();
 }
 

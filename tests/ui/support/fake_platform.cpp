@@ -27,6 +27,11 @@ Task<std::optional<std::string>> FakeFileChooser::saveFile(std::string suggested
   return readyTask(next(saveAnswers));
 }
 
+Task<std::optional<std::string>> FakeFileChooser::chooseFolder(std::string title) {
+  folderRequests.push_back(std::move(title));
+  return readyTask(next(folderAnswers));
+}
+
 Task<void> FakePrinting::printPdf(std::vector<unsigned char> pdf, std::string jobName) {
   jobs.push_back({std::move(pdf), std::move(jobName)});
   return readyTask();

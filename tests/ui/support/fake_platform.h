@@ -26,10 +26,13 @@ class FakeFileChooser : public app::FileChooser {
                                             std::vector<std::string> extensions) override;
   Task<std::optional<std::string>> saveFile(std::string suggestedName,
                                             std::optional<app::FileType> fileType) override;
+  Task<std::optional<std::string>> chooseFolder(std::string title) override;
 
   // Answers of the next calls, in order; without one the user "cancels" (none).
   std::deque<std::optional<std::string>> openAnswers;
   std::deque<std::optional<std::string>> saveAnswers;
+  std::deque<std::optional<std::string>> folderAnswers;
+  std::vector<std::string> folderRequests;  // the dialogs' titles
   std::vector<OpenRequest> openRequests;
   std::vector<SaveRequest> saveRequests;
 };

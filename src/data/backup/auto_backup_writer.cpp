@@ -1,0 +1,127 @@
+#include "data/backup/auto_backup_writer.h"
+
+#include <signal.h>
+
+#include <cerrno>
+#include <charconv>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "data/async/main_loop.h"
+#include "data/backup/auto_backup_names.h"
+
+namespace vidaroradi::data {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isRegularFile(const fs::directory_entry& entry) {
+  std::error_code ec;
+  return entry.symlink_status(ec).type() == fs::file_type::regular && !ec;
+}
+
+// "<automatic name>.<pid>-<n>.tmp" of a process that no longer runs: what a backup killed
+// mid-write leaves behind (temporaryBeside's shape).
+bool isStaleTemporary(std::string_view name) {
+  constexpr std::string_view kTmp = ".tmp";
+  const std::size_t dot = name.find(".vidaroradi.");
+  if (dot == std::string_view::npos || !name.ends_with(kTmp)) return false;
+  const std::string_view archive = name.substr(0, dot + std::string_view(".vidaroradi").size());
+  if (!isAutoBackupFileName(archive)) return false;
+  std::string_view rest = name.substr(archive.size() + 1);
+  rest.remove_suffix(kTmp.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos) return false;
+  long pid = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+  if (error != std::errc() || end != rest.data() + dash || pid <= 0) return false;
+  for (char c : rest.substr(dash + 1)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+bool isFolderProblem(const std::error_code& code) {
+  switch (code.value()) {
+    case ENOENT: case ENOTDIR: case EACCES: case EPERM: case EROFS: case ENOSPC:
+    case EDQUOT: case EIO: case ENODEV: case ENXIO: case EFBIG:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void requireFolder(const fs::path& folder) {
+  std::error_code ec;
+  if (folder.empty() || !folder.is_absolute() || !fs::is_directory(folder, ec)) {
+    throw AutoBackupError(AutoBackupError::Reason::folderUnreachable,
+                          "no folder at " + folder.string());
+  }
+}
+
+Task<void> exportInto(std::shared_ptr<AppDatabase> database, AppPaths paths, fs::path target,
+                      domain::DateTime time) {
+  const BackupService service([time] { return time; });
+  co_await service.exportBackup(std::move(database), std::move(paths), std::move(target));
+}
+
+Task<std::vector<fs::path>> pruneInBackground(fs::path folder, int keep) {
+  std::function<std::vector<fs::path>()> prune = [folder, keep] {
+    return pruneAutoBackups(folder, keep);
+  };
+  return runInBackground(std::move(prune));
+}
+
+}  // namespace
+
+std::vector<fs::path> pruneAutoBackups(const fs::path& folder, int keep) {
+  std::vector<std::string> archives;
+  std::vector<fs::path> removed;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!isRegularFile(*it)) continue;
+    const std::string name = it->path().filename().string();
+    if (isAutoBackupFileName(name)) {
+      archives.push_back(name);
+    } else if (isStaleTemporary(name)) {
+      std::error_code ignored;
+      if (fs::remove(it->path(), ignored)) removed.push_back(it->path());
+    }
+  }
+  for (const auto& name : autoBackupsBeyond(std::move(archives), keep)) {
+    // remove() unlinks the name itself: even if it became a link meanwhile, its target stays.
+    std::error_code ignored;
+    if (fs::remove(folder / name, ignored)) removed.push_back(folder / name);
+  }
+  return removed;
+}
+
+Task<domain::DateTime> writeAutoBackup(std::shared_ptr<AppDatabase> database, AppPaths paths,
+                                       fs::path folder, int keep, BackupService::Clock clock) {
+  requireFolder(folder);
+  const domain::DateTime time = clock();
+  const fs::path target = folder / autoBackupFileName(time);
+  try {
+    Task<void> exporting = exportInto(std::move(database), std::move(paths), target, time);
+    co_await exporting;
+  } catch (const AutoBackupError&) {
+    throw;
+  } catch (const std::system_error& e) {
+    const auto reason = isFolderProblem(e.code()) ? AutoBackupError::Reason::folderUnreachable
+                                                  : AutoBackupError::Reason::failed;
+    throw AutoBackupError(reason, e.what());
+  } catch (const std::exception& e) {
+    throw AutoBackupError(AutoBackupError::Reason::failed, e.what());
+  }
+  // A failed rotation leaves one archive too many; the backup itself is done.
+  try {
+    Task<std::vector<fs::path>> pruning = pruneInBackground(folder, keep);
+    (void)co_await pruning;
+  } catch (...) {
+  }
+  co_return time;
+}
+
+}  // namespace vidaroradi::data
