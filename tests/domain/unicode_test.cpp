@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vidaroradi::domain {
 namespace {
@@ -26,8 +27,9 @@ TEST(TrimBlank, ZeroWidthCharactersAtTheEndsGoLikeBlanks) {
 }
 
 TEST(HasControlCharacter, C0DeleteAndC1Anywhere) {
-  for (const std::string text : {"\x01", "7\tb", "Anna\n", std::string("A\0B", 3), "x\x7F",
-                                 "\u0085", "\u009F Meier"}) {
+  for (const std::string& text :
+       std::vector<std::string>{"\x01", "7\tb", "Anna\n", std::string("A\0B", 3), "x\x7F",
+                                "\u0085", "\u009F Meier"}) {
     EXPECT_TRUE(hasControlCharacter(text)) << text;
   }
   for (const char* text : {"7b", "Jürgen Weiß", "\u200B", "\u00A0", "\xFF", ""}) {
