@@ -53,9 +53,12 @@ TEST_F(UntrustedFileTest, ForeignObjectsAndDamageAreRefusedBeforeAnythingIsWritt
     std::filesystem::remove(file());
     reliability::createHostileDatabase(file(), kind);
     const std::string before = reliability::readBytes(file());
-    const std::string expected = kind == HostileKind::failingQuickCheck
-                                     ? "The database is damaged: "
-                                     : "The database contains unexpected objects";
+    const std::string expected =
+        kind == HostileKind::failingQuickCheck ? "The database is damaged: "
+        : kind == HostileKind::missingTable || kind == HostileKind::extraColumn
+            ? "The table "
+        : kind == HostileKind::newerVersion ? "The database was written by a newer program"
+                                            : "The database contains unexpected objects";
     EXPECT_TRUE(openFailure(file(), std::nullopt).starts_with(expected))
         << openFailure(file(), std::nullopt);
     EXPECT_EQ(reliability::readBytes(file()), before);
