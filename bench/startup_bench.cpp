@@ -1,8 +1,11 @@
-// Start to first frame: the application view in a hidden main window, shown on its
-// "first-frame" as the runner does, until the window has drawn; beside a minimal gtkmm
-// window with one label in the same run. Each run starts on a fresh, empty data directory
-// (the database is created), or on a copy of the large demo data set when
-// VIDARORADI_BENCH_DATA names a data directory made by tools/demo-data.
+// Start until the class list shows: the application view in a hidden main window, shown on
+// its "first-frame" as the runner does, until a frame has been drawn in which the class list
+// is on screen (for empty data the start screen's "no classes yet" line, otherwise the class
+// 7b of the demo data in the sidebar); beside a minimal gtkmm window with one label in the
+// same run. Each run starts on a fresh, empty data directory (the database is created), or
+// on a copy of a data set when VIDARORADI_BENCH_DATA names a data directory made by
+// tools/demo-data (for example with --teacher-years 10). The first frame alone is reported
+// as its own benchmark.
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
@@ -10,11 +13,16 @@
 #include <gtkmm/main.h>
 #include <gtkmm/window.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "app/app_texts.h"
 #include "app/embedding.h"
+#include "ui/support/tree.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +49,20 @@ fs::path freshDataHome(int run) {
   return home;
 }
 
+// The text that stands in the class list once it has loaded.
+std::string classListText() {
+  if (std::getenv("VIDARORADI_BENCH_DATA")) return "7b";
+  return vidaroradi::app::appTexts().noClassesYet();
+}
+
+bool showsLabel(GtkWidget* window, const std::string& text) {
+  Gtk::Widget* root = Glib::wrap(window);
+  for (Gtk::Label* label : vidaroradi::testing::ui::descendantsOf<Gtk::Label>(*root)) {
+    if (label->get_text() == text && label->get_is_drawable()) return true;
+  }
+  return false;
+}
+
 void drainEvents() {
   while (gtk_events_pending()) gtk_main_iteration();
 }
@@ -63,9 +85,15 @@ void BM_MinimalGtkmmWindow(benchmark::State& state) {
   }
 }
 
-void BM_ApplicationFirstFrame(benchmark::State& state) {
+// Until the first frame is drawn, or until a frame shows `text` when one is given.
+void startApplication(benchmark::State& state, const std::string& text) {
   ensureGtk();
   int run = 0;
+  struct Watch {
+    std::string text;
+    bool drawn = false;
+    bool shown = false;
+  };
   for (auto _ : state) {
     state.PauseTiming();
     fs::path home = freshDataHome(run++);
@@ -77,19 +105,23 @@ void BM_ApplicationFirstFrame(benchmark::State& state) {
     GtkWidget* view = vidaroradi_view_new(project);
     gtk_widget_show(view);
     gtk_container_add(GTK_CONTAINER(window), view);
-    bool drawn = false;
+    Watch watch{text};
     g_signal_connect(view, "first-frame", G_CALLBACK(+[](GtkWidget* v, gpointer) {
                        gtk_widget_show(gtk_widget_get_toplevel(v));
                      }),
                      nullptr);
-    g_signal_connect_after(window, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) {
-                             *static_cast<bool*>(flag) = true;
+    g_signal_connect_after(window, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t*, gpointer data) {
+                             auto* seen = static_cast<Watch*>(data);
+                             seen->drawn = true;
+                             if (!seen->text.empty() && showsLabel(w, seen->text)) {
+                               seen->shown = true;
+                             }
                              return FALSE;
                            }),
-                           &drawn);
+                           &watch);
     gtk_widget_realize(view);
     vidaroradi_project_unref(project);
-    while (!drawn) gtk_main_iteration();
+    while (!(text.empty() ? watch.drawn : watch.shown)) gtk_main_iteration();
 
     state.PauseTiming();
     gtk_widget_destroy(window);
@@ -99,9 +131,49 @@ void BM_ApplicationFirstFrame(benchmark::State& state) {
   }
 }
 
+void BM_ApplicationFirstFrame(benchmark::State& state) { startApplication(state, {}); }
+
+void BM_ApplicationClassListShown(benchmark::State& state) {
+  startApplication(state, classListText());
+}
+
 }  // namespace
 
 BENCHMARK(BM_MinimalGtkmmWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ApplicationFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ApplicationClassListShown)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-BENCHMARK_MAIN();
+namespace {
+
+// Keeps the mean time per iteration of every benchmark for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      seconds[run.benchmark_name()] =
+          run.real_accumulated_time / static_cast<double>(run.iterations);
+    }
+  }
+  std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto ratio = [&](const std::string& name, const std::string& baseline) {
+    auto a = reporter.seconds.find(name);
+    auto b = reporter.seconds.find(baseline);
+    if (a == reporter.seconds.end() || b == reporter.seconds.end() || b->second <= 0) return;
+    std::printf("%s / %s = %.2f\n", name.c_str(), baseline.c_str(), a->second / b->second);
+  };
+  ratio("BM_ApplicationFirstFrame/iterations:20", "BM_MinimalGtkmmWindow/iterations:20");
+  ratio("BM_ApplicationClassListShown/iterations:20", "BM_MinimalGtkmmWindow/iterations:20");
+  benchmark::Shutdown();
+  return 0;
+}

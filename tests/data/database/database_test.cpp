@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -97,6 +98,36 @@ TEST_F(AppDatabaseTest, WidenedDeletionsFollowTheCascadeChain) {
   ChangeSet updateOnly;
   updateOnly.record("school_classes", ChangeKind::update);
   EXPECT_EQ(updateOnly.widened().tables(), std::vector<std::string>{"school_classes"});
+}
+
+TEST(ChangeSetScopes, ScopesHoldOnlyWhileEveryChangeOfTheTableWasScoped) {
+  ChangeSet scoped;
+  scoped.recordScoped("grade_entries", ChangeKind::insert, 7);
+  scoped.recordScoped("grade_entries", ChangeKind::remove, 9);
+  ASSERT_NE(scoped.scopes("grade_entries"), nullptr);
+  EXPECT_EQ(*scoped.scopes("grade_entries"), (std::set<std::int64_t>{7, 9}));
+  EXPECT_TRUE(scoped.contains("grade_entries", ChangeKind::remove));
+  EXPECT_EQ(scoped.scopes("term_grades"), nullptr);
+
+  ChangeSet anywhere = scoped;
+  anywhere.record("grade_entries", ChangeKind::update);
+  EXPECT_EQ(anywhere.scopes("grade_entries"), nullptr);
+  anywhere.recordScoped("grade_entries", ChangeKind::insert, 8);
+  EXPECT_EQ(anywhere.scopes("grade_entries"), nullptr) << "once anywhere, always anywhere";
+
+  ChangeSet merged = scoped;
+  ChangeSet more;
+  more.recordScoped("grade_entries", ChangeKind::insert, 8);
+  merged.merge(more);
+  EXPECT_EQ(*merged.scopes("grade_entries"), (std::set<std::int64_t>{7, 8, 9}));
+  merged.merge(anywhere);
+  EXPECT_EQ(merged.scopes("grade_entries"), nullptr);
+
+  // A deleted student takes results of any exam with him.
+  ChangeSet cascade = scoped;
+  cascade.record("students", ChangeKind::remove);
+  EXPECT_EQ(cascade.widened().scopes("grade_entries"), nullptr);
+  EXPECT_NE(scoped.widened().scopes("grade_entries"), nullptr);
 }
 
 TEST_F(AppDatabaseTest, FailingTransactionLeavesNoRowAndPublishesNothing) {
