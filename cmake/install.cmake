@@ -1,13 +1,21 @@
 # The installed layout under any prefix (`cmake --install build --prefix /usr`):
-#   bin/vidaroradi                       the program, run path $ORIGIN/../lib/vidaroradi
-#   lib/vidaroradi/libvidaroradi-app.so  the application library, private to the program
+#   bin/vidaroradi                       the program, run path to its library
+#   lib/<multiarch>/vidaroradi/libvidaroradi-app.so
+#                                        the application library, private to the program
 #   share/vidaroradi/                    theme, avatar style, version.json, fonts/
 #   share/applications, share/metainfo, share/icons/hicolor, share/mime/packages
 #   share/doc/vidaroradi/                copyright and changelog
 # data/install_paths.h finds the assets there, as it finds them in the build bundle.
 
 include(GNUInstallDirs)
-set(VIDARORADI_PRIVATE_LIBDIR lib/vidaroradi)
+# Below the multiarch directory (lib/x86_64-linux-gnu/vidaroradi on Debian), not directly in
+# lib/: the library is the program's alone, and nothing then makes the package run ldconfig.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(VIDARORADI_PRIVATE_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/vidaroradi)
+else()
+  set(VIDARORADI_PRIVATE_LIBDIR lib/vidaroradi)
+endif()
+set_target_properties(vidaroradi PROPERTIES INSTALL_RPATH "\$ORIGIN/../${VIDARORADI_PRIVATE_LIBDIR}")
 set(VIDARORADI_DATADIR ${CMAKE_INSTALL_DATADIR}/vidaroradi)
 
 install(TARGETS vidaroradi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

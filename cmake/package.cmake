@@ -53,16 +53,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VIDARORADI_HOMEPAGE})
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "gradebook for teachers at German schools
- Vidaroradi keeps the grades of the classes a teacher teaches: students,
- subjects with weighted grading areas, exams graded directly or by points
- through a grading key, and the term grades of both half-years. It computes
- averages on the German grade scale, suggests term grades, shows each exam's
- grade distribution and writes PDF reports.
- .
- All data stays on the computer in one database that can be protected with a
- password; checkpoints are taken before changes, and the whole data set can be
- saved to one backup file. The user interface is German.")
+# The extended description below the summary; CPack indents it and turns the empty line into
+# Debian's paragraph mark.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vidaroradi keeps the grades of the classes a teacher teaches: students,
+subjects with weighted grading areas, exams graded directly or by points
+through a grading key, and the term grades of both half-years. It computes
+averages on the German grade scale, suggests term grades, shows each exam's
+grade distribution and writes PDF reports.
+
+All data stays on the computer in one database that can be protected with a
+password; checkpoints are taken before changes, and the whole data set can be
+saved to one backup file. The user interface is German.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no linked library names: the fonts the reports embed (the package links to them).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-noto-core)

@@ -61,9 +61,11 @@ TEST(DebianPackage, HoldsNoBuildPaths) {
   // The program finds its library relative to itself; the library needs no run path.
   const auto program = run({"readelf", "-d", installed("bin/vidaroradi").string()});
   ASSERT_TRUE(program.succeeded()) << program.output;
-  EXPECT_NE(program.output.find("Library rpath: [$ORIGIN/../lib/vidaroradi]"), std::string::npos)
+  EXPECT_NE(program.output.find("Library rpath: [$ORIGIN/../" VIDARORADI_PRIVATE_LIBDIR "]"),
+            std::string::npos)
       << program.output;
-  const auto library = run({"readelf", "-d", installed("lib/vidaroradi/libvidaroradi-app.so")});
+  const auto library =
+      run({"readelf", "-d", installed(VIDARORADI_PRIVATE_LIBDIR "/libvidaroradi-app.so")});
   ASSERT_TRUE(library.succeeded()) << library.output;
   EXPECT_EQ(library.output.find("path:"), std::string::npos) << library.output;
 }
