@@ -8,6 +8,7 @@
 #include "data/storage/app_paths.h"
 #include "app/app_shell.h"
 #include "app/database_gate.h"
+#include "app/german_locale.h"
 #include "app/screens.h"
 #include "app/update_services.h"
 #include "app/services/service_container.h"
@@ -45,6 +46,7 @@ class RootApplication : public Application {
                                                           [](const data::UpdateStatus&) {});
 
     root_.get_style_context()->add_class("app-root");
+    paintCssBackground(root_);
     gate_ = std::make_unique<DatabaseGate>(
         container_,
         [this] { return std::make_unique<AppShell>(container_, createClassAction()); },
@@ -102,6 +104,9 @@ class RootApplication : public Application {
 std::unique_ptr<Application> Application::create(std::shared_ptr<PlatformServices> platform) {
   // The runner drives GTK through its C API; gtkmm's wrappers need their own set-up once.
   Gtk::Main::init_gtkmm_internals();
+  // Before the first widget: GTK reads month names and its first weekday when a calendar
+  // is first made.
+  useGermanForToolkitTexts();
   return std::make_unique<RootApplication>(std::move(platform));
 }
 

@@ -40,6 +40,7 @@ namespace vidaroradi::l10n {
   X(deleteLabel)                  \
   X(save)                         \
   X(nameRequired)                 \
+  X(pointsRequired)               \
   X(createCheckpoint) \
   X(checkpointCreated) \
   X(checkpointHint) \

@@ -61,7 +61,8 @@ Task<bool> confirm(Gtk::Widget& view, std::string title, std::string message,
 Task<std::optional<std::string>> promptText(Gtk::Widget& view, std::string title,
                                             std::string message, std::string confirmLabel,
                                             std::optional<std::string> initial,
-                                            std::optional<std::string> placeholder) {
+                                            std::optional<std::string> placeholder,
+                                            std::optional<std::string> requiredMessage) {
   auto dialog = std::make_unique<FormDialog>(view, title, confirmLabel, ButtonStyle::primary,
                                              messageOf(message));
   auto* field = Gtk::make_managed<Gtk::Entry>();
@@ -80,7 +81,7 @@ Task<std::optional<std::string>> promptText(Gtk::Widget& view, std::string title
     if (response != FormDialog::kConfirm) co_return std::nullopt;
     std::string text = trimText(field->get_text());
     if (!text.empty()) co_return text;
-    dialog->rejectField(*field, appTexts().nameRequired());
+    dialog->rejectField(*field, requiredMessage.value_or(appTexts().nameRequired()));
   }
 }
 
