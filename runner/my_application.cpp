@@ -9,6 +9,7 @@
 #endif
 
 #include "app/embedding.h"
+#include "view_host.h"
 #include "window_decoration.h"
 
 namespace {
@@ -41,8 +42,6 @@ void registerPlatformServices(VidaroradiRegistry* registry) {
     vidaroradi_registrar_unref(registrar);
   }
 }
-
-void onFirstFrame(GtkWidget* view, gpointer) { gtk_widget_show(gtk_widget_get_toplevel(view)); }
 
 std::optional<std::string> environment(const char* name) {
   const char* value = g_getenv(name);
@@ -86,24 +85,10 @@ void my_application_activate(GApplication* application) {
   decorate(window);
   gtk_window_set_default_size(window, 1280, 720);
 
-  VidaroradiProject* project = vidaroradi_project_new();
-  vidaroradi_project_set_arguments(project, self->entryArguments);
-
-  GtkWidget* view = vidaroradi_view_new(project);
-  GdkRGBA black = {0, 0, 0, 1};
-  gtk_widget_override_background_color(view, GTK_STATE_FLAG_NORMAL, &black);
-  gtk_widget_show(view);
-  gtk_container_add(GTK_CONTAINER(window), view);
+  vidaroradi::runner::hostApplicationView(window, self->entryArguments, registerPlatformServices);
   // The program's icon is named after the application id, like its desktop entry; the view
   // has made the icons installed with the program known to the icon theme.
   gtk_window_set_icon_name(window, kApplicationId);
-
-  // The window stays hidden until the application has drawn its first frame.
-  g_signal_connect(view, "first-frame", G_CALLBACK(onFirstFrame), self);
-  gtk_widget_realize(view);
-  registerPlatformServices(vidaroradi_view_get_registry(view));
-  gtk_widget_grab_focus(view);
-  vidaroradi_project_unref(project);
 }
 
 gboolean my_application_local_command_line(GApplication* application, gchar*** arguments,

@@ -10,6 +10,7 @@
 #include "app/auto_backup_services.h"
 #include "app/close_guard.h"
 #include "app/database_gate.h"
+#include "app/german_locale.h"
 #include "app/screens.h"
 #include "app/update_services.h"
 #include "app/services/service_container.h"
@@ -59,6 +60,7 @@ class RootApplication : public Application {
 
     root_.get_style_context()->add_class("app-root");
     shortcuts_ = std::make_unique<AppShortcuts>(root_, container_);
+    paintCssBackground(root_);
     gate_ = std::make_unique<DatabaseGate>(
         container_,
         [this] {
@@ -130,6 +132,9 @@ class RootApplication : public Application {
 std::unique_ptr<Application> Application::create(std::shared_ptr<PlatformServices> platform) {
   // The runner drives GTK through its C API; gtkmm's wrappers need their own set-up once.
   Gtk::Main::init_gtkmm_internals();
+  // Before the first widget: GTK reads month names and its first weekday when a calendar
+  // is first made.
+  useGermanForToolkitTexts();
   return std::make_unique<RootApplication>(std::move(platform));
 }
 

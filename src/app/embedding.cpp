@@ -75,6 +75,10 @@ void announceFirstFrame(GtkWidget* view) {
 
 void afterRealize(GtkWidget* view, gpointer) { announceFirstFrame(view); }
 
+// The application goes while its widgets are still whole: a container's destroy handler
+// takes its children apart only after the handlers connected here have run.
+void onDestroy(GtkWidget* view, gpointer) { stateOf(view)->application.reset(); }
+
 gboolean afterDraw(GtkWidget* view, cairo_t*, gpointer) {
   announceFirstFrame(view);
   return FALSE;
@@ -105,6 +109,7 @@ GtkWidget* vidaroradi_view_new(VidaroradiProject* project) {
   state->application = vidaroradi::app::Application::create(state->registry.services);
   gtk_container_add(GTK_CONTAINER(view), GTK_WIDGET(state->application->rootWidget().gobj()));
   g_signal_connect_after(view, "realize", G_CALLBACK(afterRealize), nullptr);
+  g_signal_connect(view, "destroy", G_CALLBACK(onDestroy), nullptr);
   g_signal_connect_after(view, "draw", G_CALLBACK(afterDraw), nullptr);
   return view;
 }
@@ -125,5 +130,9 @@ void vidaroradi_registrar_unref(VidaroradiRegistrar* registrar) { delete registr
 namespace vidaroradi::app {
 
 PlatformServices& servicesOf(VidaroradiRegistrar* registrar) { return *registrar->services; }
+
+PlatformServices& servicesOf(VidaroradiRegistry* registry) { return *registry->services; }
+
+Application& applicationOf(GtkWidget* view) { return *stateOf(view)->application; }
 
 }  // namespace vidaroradi::app

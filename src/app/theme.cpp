@@ -57,4 +57,14 @@ void loadTheme(const std::filesystem::path& cssFile) {
   loaded.insert(cssFile);
 }
 
+void paintCssBackground(Gtk::Widget& widget) {
+  widget.signal_draw().connect(
+      [&widget](const Cairo::RefPtr<Cairo::Context>& cr) {
+        widget.get_style_context()->render_background(cr, 0, 0, widget.get_allocated_width(),
+                                                       widget.get_allocated_height());
+        return false;  // the children draw on top
+      },
+      false);
+}
+
 }  // namespace vidaroradi::app

@@ -2,7 +2,7 @@
 
 #include "app/screens.h"
 
-#include "app/temporary_pages.h"
+#include "app/router/routes.h"
 #include "features/classes/class_flows.h"
 #include "features/classes/class_screen.h"
 #include "features/classes/start_screen.h"
@@ -17,53 +17,38 @@
 
 namespace vidaroradi::app {
 
+namespace {
+
+// The page of a route: the screen made from the services and the route's integer parameters
+// of these names, in this order.
+template <class Screen, class... Names>
+PageFactory screen(ServiceContainer& services, Names... names) {
+  return [&services, names...](const RouteMatch& match) -> std::unique_ptr<Gtk::Widget> {
+    return std::make_unique<Screen>(services, intParam(match, names)...);
+  };
+}
+
+}  // namespace
+
 Screens programScreens() {
   Screens screens;
+  // The route table: every location and the screen it shows, all nested in the shell.
   screens.routes = [](ServiceContainer& services) {
-    // The stand-ins of the pages not built yet, with the finished ones in their place.
-    RouteTable table = temporaryRouteTable();
-    for (auto& route : table.routes) {
-      if (route.path == "/") {
-        route.page = [&services](const RouteMatch&) {
-          return std::make_unique<features::StartScreen>(services);
-        };
-      } else if (route.path == "/classes/:classId") {
-        route.page = [&services](const RouteMatch& match) {
-          return std::make_unique<features::ClassScreen>(services, classIdParam(match));
-        };
-        for (auto& child : route.children) {
-          if (child.path == "students/:studentId") {
-            child.page = [&services](const RouteMatch& match) {
-              return std::make_unique<features::StudentScreen>(
-                  services, classIdParam(match), intParam(match, "studentId"));
-            };
-          } else if (child.path == "subjects/:subjectId") {
-            child.page = [&services](const RouteMatch& match) {
-              return std::make_unique<features::SubjectScreen>(
-                  services, classIdParam(match), intParam(match, "subjectId"));
-            };
-          } else if (child.path == "exams/:examId") {
-            child.page = [&services](const RouteMatch& match) {
-              return std::make_unique<features::ExamScreen>(services, classIdParam(match),
-                                                            intParam(match, "examId"));
-            };
-          } else if (child.path == "checkpoints") {
-            child.page = [&services](const RouteMatch& match) {
-              return std::make_unique<features::CheckpointsScreen>(services, classIdParam(match));
-            };
-          }
-        }
-      } else if (route.path == "/settings") {
-        route.page = [&services](const RouteMatch&) {
-          return std::make_unique<features::SettingsScreen>(services);
-        };
-      } else if (route.path == "/deleted-classes") {
-        route.page = [&services](const RouteMatch&) {
-          return std::make_unique<features::DeletedClassesScreen>(services);
-        };
-      }
-    }
-    return table;
+    return RouteTable{{
+        {Routes::start, screen<features::StartScreen>(services), {}},
+        {Routes::deletedClasses, screen<features::DeletedClassesScreen>(services), {}},
+        {Routes::settings, screen<features::SettingsScreen>(services), {}},
+        {"/classes/:classId",
+         screen<features::ClassScreen>(services, "classId"),
+         {
+             {"checkpoints", screen<features::CheckpointsScreen>(services, "classId"), {}},
+             {"subjects/:subjectId",
+              screen<features::SubjectScreen>(services, "classId", "subjectId"), {}},
+             {"students/:studentId",
+              screen<features::StudentScreen>(services, "classId", "studentId"), {}},
+             {"exams/:examId", screen<features::ExamScreen>(services, "classId", "examId"), {}},
+         }},
+    }};
   };
   screens.unlockScreen = [](ServiceContainer& services) -> std::unique_ptr<Gtk::Widget> {
     return std::make_unique<features::UnlockScreen>(services);

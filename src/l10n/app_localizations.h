@@ -42,6 +42,7 @@ namespace vidaroradi::l10n {
   X(nameRequired)                 \
   X(nameHasControlCharacters)     \
   X(backupUnreadable)             \
+  X(pointsRequired)               \
   X(createCheckpoint) \
   X(checkpointCreated) \
   X(checkpointHint) \

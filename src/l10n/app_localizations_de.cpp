@@ -64,6 +64,7 @@ std::string AppLocalizationsDe::deleteLabel() const { return "Löschen"; }
 std::string AppLocalizationsDe::save() const { return "Speichern"; }
 std::string AppLocalizationsDe::nameRequired() const { return "Bitte einen Namen eingeben."; }
 std::string AppLocalizationsDe::nameHasControlCharacters() const { return "Der Name darf keine Steuerzeichen enthalten."; }
+std::string AppLocalizationsDe::pointsRequired() const { return "Bitte eine Punktzahl eingeben."; }
 std::string AppLocalizationsDe::createCheckpoint() const { return "Sicherungspunkt erstellen"; }
 std::string AppLocalizationsDe::checkpointCreated() const { return "Sicherungspunkt erstellt"; }
 std::string AppLocalizationsDe::checkpointHint() const { return "Vor der ersten Änderung pro Sitzung wird automatisch ein Sicherungspunkt angelegt."; }

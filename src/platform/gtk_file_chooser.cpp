@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/file_filter.h"
+
 namespace vidaroradi::platform {
 
 namespace {
@@ -31,12 +33,7 @@ Task<std::optional<std::string>> runChooser(GtkFileChooserNative* chooser) {
 
 void addFilter(GtkFileChooserNative* chooser, const std::string& label,
                const std::vector<std::string>& extensions) {
-  GtkFileFilter* filter = gtk_file_filter_new();
-  gtk_file_filter_set_name(filter, label.c_str());
-  for (const auto& extension : extensions) {
-    gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
-  }
-  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
+  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), makeFileFilter(label, extensions));
 }
 
 GtkWindow* activeWindow() {

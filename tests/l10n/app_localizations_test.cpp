@@ -37,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"deleteLabel", &AppLocalizations::deleteLabel, "Löschen"},
         TextCase{"save", &AppLocalizations::save, "Speichern"},
         TextCase{"nameRequired", &AppLocalizations::nameRequired, "Bitte einen Namen eingeben."},
+        TextCase{"pointsRequired", &AppLocalizations::pointsRequired,
+                 "Bitte eine Punktzahl eingeben."},
         TextCase{"localeName", &AppLocalizations::localeName, "de"}));
 
 INSTANTIATE_TEST_SUITE_P(

@@ -243,7 +243,7 @@ TEST(StudentDialog, PictureChoiceImportsRefusesNonImagesAndIsSaved) {
   ASSERT_EQ(harness.fileChooser().openRequests.size(), 1u);
   EXPECT_EQ(harness.fileChooser().openRequests[0].groupLabel, "Bilder");
   EXPECT_EQ(harness.fileChooser().openRequests[0].extensions,
-            (std::vector<std::string>{"png", "jpg", "jpeg"}));
+            (std::vector<std::string>{"png", "jpg", "jpeg", "gif"}));
   if (dialog->busy()) {
     EXPECT_FALSE(get("Bild wählen").is_sensitive());
     EXPECT_FALSE(get("Anlegen").is_sensitive());

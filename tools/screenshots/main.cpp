@@ -1,9 +1,9 @@
-// Renders the main screens and two report pages into PNG files for a person to look at:
+// Takes pictures of the main screens and two report pages as PNG files for a person to look at:
 //   build/tools/screenshots <folder>
-// Run under an X server (xvfb-run -a). Each picture is taken from the real application in a
-// 1280 × 720 window over a small data set made through the repositories in a temporary
-// data directory (see shot_data.h); the report pages are built by the report builder and
-// rasterised with poppler.
+// Run under an X server (xvfb-run -a -s "-screen 0 1280x720x24"). Each picture is read from
+// the X screen: the real application, hosted as the program hosts it, in a 1280 × 720 window
+// over a small data set made through the repositories in a temporary data directory (see
+// shot_data.h); the report pages are built by the report builder and rasterised with poppler.
 
 #include <cairo.h>
 #include <glib.h>
@@ -27,6 +27,8 @@
 #include "app/application.h"
 #include "app/average_format.h"
 #include "app/data_services.h"
+#include "app/embedding_internal.h"
+#include "app/views/date_picker.h"
 #include "app/router/routes.h"
 #include "app/sidebar_layout.h"
 #include "data/async/main_loop.h"
@@ -36,12 +38,14 @@
 #include "data/session.h"
 #include "features/classes/class_dialog.h"
 #include "features/classes/overview_tab.h"
+#include "features/exams/exam_dialog.h"
 #include "features/exams/exam_screen.h"
 #include "features/exams/stats_panel.h"
 #include "features/reports/report_builder.h"
 #include "l10n/app_localizations.h"
 #include "shot_data.h"
 #include "ui/support/tree.h"
+#include "view_host.h"
 
 namespace fs = std::filesystem;
 using namespace vidaroradi;
@@ -99,6 +103,15 @@ void waitForContent(Gtk::Widget& root, const std::string& what,
     return ready();
   });
   if (!shown) throw std::runtime_error("The " + what + " did not show its content");
+}
+
+domain::DateTime loadedExamDate(app::ServiceContainer& services, std::int64_t classId,
+                                std::int64_t examId) {
+  const auto& book = services.read(app::services::gradebook(classId));
+  if (!book.isData() || !*book.value()) throw std::runtime_error("The gradebook did not load");
+  const auto exam = (*book.value())->exam(examId);
+  if (!exam) throw std::runtime_error("The exam is missing");
+  return exam->date;
 }
 
 void go(app::ServiceContainer& services, const std::string& path) {
@@ -159,12 +172,12 @@ void encryptedData(const fs::path& dataDir) {
   waitFor(session.close());
 }
 
+// The application hosted as the program hosts it (runner/view_host): what the pictures
+// show is the window a teacher sees.
 struct Running {
   std::unique_ptr<Gtk::Window> window;
-  std::unique_ptr<app::Application> app;
+  app::Application* app = nullptr;  // owned by the view in the window
   ~Running() {
-    if (window) window->remove();
-    app.reset();
     window.reset();
     pump(std::chrono::milliseconds(100));
   }
@@ -177,9 +190,12 @@ std::unique_ptr<Running> start(const fs::path& home) {
   running->window->set_title("Vidaroradi");
   running->window->set_default_size(1280, 720);
   running->window->move(0, 0);
-  running->app = app::Application::create(std::make_shared<app::PlatformServices>());
-  running->window->add(running->app->rootWidget());
-  running->window->show();
+  GtkWidget* view =
+      runner::hostApplicationView(running->window->gobj(), nullptr, [](VidaroradiRegistry*) {});
+  running->app = &app::applicationOf(view);
+  if (!waitUntil([&] { return running->window->get_mapped(); })) {
+    throw std::runtime_error("The window was not shown after its first frame");
+  }
   return running;
 }
 
@@ -225,8 +241,7 @@ int main(int argc, char** argv) {
       if (!loaded.isData() || !*loaded.value()) throw std::runtime_error("The class did not load");
       auto dialog = std::make_unique<features::ClassDialog>(
           features::ClassDialog::Mode::edit, **loaded.value(), data::CheckpointService::systemNow);
-      dialog->set_transient_for(*running->window);
-      dialog->move(1280 / 2 - 210, 160);
+      dialog->placeOver(running->app->rootWidget());
       dialog->present();
       capture(out / "class-dialog.png");
       dialog.reset();
@@ -270,6 +285,18 @@ int main(int argc, char** argv) {
         return screens.size() == 1 && screens[0]->view() != nullptr;
       });
       capture(out / "exam-screen.png");
+      // The exam dialog with its calendar open, as a click on the date opens it.
+      {
+        auto examDialog =
+            std::make_unique<features::ExamDialog>("Klassenarbeit 1", loadedExamDate(services, classId, ids.examId), false);
+        examDialog->placeOver(running->app->rootWidget());
+        examDialog->present();
+        pump(std::chrono::milliseconds(200));
+        auto pickers = testing::ui::descendantsOf<app::DatePicker>(*examDialog);
+        if (pickers.size() != 1) throw std::runtime_error("The exam dialog has no date picker");
+        pickers[0]->button().set_active(true);
+        capture(out / "exam-dialog.png");
+      }
       // The statistics below the grading key: the right column scrolled to its end.
       {
         auto* view = testing::ui::descendantsOf<features::ExamScreen>(root)[0]->view();

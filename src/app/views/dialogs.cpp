@@ -49,7 +49,8 @@ Task<bool> confirm(Gtk::Widget& view, std::string title, std::string message,
 Task<std::optional<std::string>> promptText(Gtk::Widget& view, std::string title,
                                             std::string message, std::string confirmLabel,
                                             std::optional<std::string> initial,
-                                            std::optional<std::string> placeholder) {
+                                            std::optional<std::string> placeholder,
+                                            std::optional<std::string> requiredMessage) {
   auto dialog = std::make_unique<FormDialog>(view, title, confirmLabel, ButtonStyle::primary,
                                              messageOf(message));
   auto* field = Gtk::make_managed<Gtk::Entry>();
@@ -66,7 +67,9 @@ Task<std::optional<std::string>> promptText(Gtk::Widget& view, std::string title
     auto waiting = awaitResponse(*dialog);
     const int response = co_await waiting;
     if (response != FormDialog::kConfirm) co_return std::nullopt;
-    if (auto text = dialog->acceptName(*field, appTexts().nameRequired())) co_return text;
+    if (auto text = dialog->acceptName(*field, requiredMessage.value_or(appTexts().nameRequired()))) {
+      co_return text;
+    }
   }
 }
 

@@ -21,12 +21,13 @@ Task<bool> confirm(Gtk::Widget& view, std::string title, std::string message,
                    std::string confirmLabel, bool destructive = false);
 
 // A one-line text prompt; the trimmed text, or none when it was cancelled or closed. A blank
-// text shows "Bitte einen Namen eingeben." (one with a control character "Der Name darf keine
-// Steuerzeichen enthalten.") and keeps the dialog open.
+// text shows requiredMessage ("Bitte einen Namen eingeben." when none is given; one with a
+// control character "Der Name darf keine Steuerzeichen enthalten.") and keeps the dialog open.
 Task<std::optional<std::string>> promptText(Gtk::Widget& view, std::string title,
                                             std::string message, std::string confirmLabel,
                                             std::optional<std::string> initial = std::nullopt,
-                                            std::optional<std::string> placeholder = std::nullopt);
+                                            std::optional<std::string> placeholder = std::nullopt,
+                                            std::optional<std::string> requiredMessage = std::nullopt);
 
 // Trims white space and zero-width characters (Unicode aware) from both ends.
 std::string trimText(const std::string& text);

@@ -55,10 +55,16 @@ FormDialog::FormDialog(const std::string& title, const std::string& confirmLabel
   if (auto* area = get_action_area()) area->set_border_width(12);
 }
 
-void FormDialog::placeOver(Gtk::Widget& view) {
-  if (auto* window = dynamic_cast<Gtk::Window*>(view.get_toplevel())) {
-    if (window->get_is_toplevel()) set_transient_for(*window);
-  }
+void FormDialog::placeOver(Gtk::Widget& view) { placeDialogOver(*this, view); }
+
+void placeDialogOver(Gtk::Window& dialog, Gtk::Widget& view) {
+  dialog.set_modal(true);
+  auto* window = dynamic_cast<Gtk::Window*>(view.get_toplevel());
+  if (!window || !window->get_is_toplevel()) return;
+  dialog.set_transient_for(*window);
+  // Without this a window manager that does not place dialogs itself (and X without one)
+  // opens them at the screen's top-left corner.
+  dialog.set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
 }
 
 void FormDialog::setError(const std::optional<std::string>& text) {

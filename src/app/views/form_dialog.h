@@ -30,7 +30,7 @@ class FormDialog : public Gtk::Dialog {
   FormDialog(const std::string& title, const std::string& confirmLabel, ButtonStyle confirmStyle,
              const std::optional<std::string>& warning = std::nullopt);
 
-  // Makes the dialog modal over the view's window (when the view is in one).
+  // Makes the dialog modal over the view's window and centred on it (placeDialogOver).
   void placeOver(Gtk::Widget& view);
 
   // The box the fields go into, between the title and the error line.
@@ -57,6 +57,10 @@ class FormDialog : public Gtk::Dialog {
   Gtk::Button* confirm_ = nullptr;
   Gtk::Entry* rejected_ = nullptr;
 };
+
+// Makes a dialog modal and transient for the view's main window, centred on it (when the
+// view is in a window). Every dialog of the program opens this way.
+void placeDialogOver(Gtk::Window& dialog, Gtk::Widget& view);
 
 // A field under its label, as one managed group for a form's fields box.
 Gtk::Box* labelledField(const std::string& label, Gtk::Widget& field);

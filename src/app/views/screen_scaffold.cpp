@@ -20,11 +20,10 @@ ScreenScaffold::ScreenScaffold(const std::string& title, std::optional<std::stri
   setTitle(title);
   setSubtitle(std::move(subtitle));
 
-  // A plain row: GTK 3's flow box misplaces a wrapped line when aligned to the end.
   actions_.set_halign(Gtk::ALIGN_END);
   actions_.set_valign(Gtk::ALIGN_START);
   actions_.get_style_context()->add_class("screen-actions");
-  for (auto* action : actions) actions_.pack_start(*action, Gtk::PACK_SHRINK);
+  for (auto* action : actions) actions_.add(*action);
 
   header_.pack_start(headings_, Gtk::PACK_EXPAND_WIDGET);
   header_.pack_end(actions_, Gtk::PACK_SHRINK);

@@ -3,6 +3,8 @@
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 
+#include "app/views/wrapping_row.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +12,8 @@
 namespace vidaroradi::app {
 
 // The frame of every page: title and optional subtitle on the left, the actions on the right
-// 8 pixels apart, and the body below, filling the rest.
+// 8 pixels apart (wrapping onto further lines in a narrow window), and the body below,
+// filling the rest.
 class ScreenScaffold : public Gtk::Box {
  public:
   ScreenScaffold(const std::string& title, std::optional<std::string> subtitle,
@@ -24,7 +27,7 @@ class ScreenScaffold : public Gtk::Box {
   Gtk::Box headings_{Gtk::ORIENTATION_VERTICAL, 2};
   Gtk::Label title_;
   Gtk::Label subtitle_;
-  Gtk::Box actions_{Gtk::ORIENTATION_HORIZONTAL, 8};
+  WrappingRow actions_{8, Gtk::ALIGN_END};
 };
 
 }  // namespace vidaroradi::app

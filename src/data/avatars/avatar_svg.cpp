@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "data/install_paths.h"
+#include "data/avatars/sprouts_style.h"
 
 namespace vidaroradi::data {
 
@@ -44,7 +44,7 @@ AvatarSvgCache& cache() {
 
 const AvatarStyle& sproutsStyle() {
   // A function-local static is initialised once, also when threads race for it.
-  static const AvatarStyle style = AvatarStyle::load(assetsDirectory() / "avatars" / "sprouts.json");
+  static const AvatarStyle style = AvatarStyle::parse(sproutsStyleJson());
   return style;
 }
 

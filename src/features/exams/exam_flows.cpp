@@ -82,7 +82,8 @@ Task<bool> switchToPoints(Gtk::Widget& view, app::ServiceContainer& services,
   std::string message = texts.switchToPointsMessage();
   std::string confirmLabel = texts.switchConfirm();
   std::optional<std::string> initial = std::string("20");
-  auto asking = app::promptText(view, title, message, confirmLabel, initial);
+  auto asking = app::promptText(view, title, message, confirmLabel, initial, std::nullopt,
+                                texts.pointsRequired());
   const std::optional<std::string> answer = co_await asking;
   if (!answer || !lifetime->onScreen()) co_return false;
   const std::optional<double> total = domain::parsePoints(*answer);

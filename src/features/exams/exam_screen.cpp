@@ -129,7 +129,8 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
   left_.pack_start(list_, Gtk::PACK_EXPAND_WIDGET);
   body_.pack_start(left_, Gtk::PACK_EXPAND_WIDGET);
 
-  right_.pack_end(stats_, Gtk::PACK_SHRINK);
+  // The statistics head the column; in points grading the grading key goes above them.
+  right_.pack_start(stats_, Gtk::PACK_SHRINK);
   rightScroll_.add(right_);
   body_.pack_start(rightScroll_, Gtk::PACK_SHRINK);
 
@@ -180,6 +181,7 @@ void ExamView::update(const data::Gradebook& gradebook, const data::Exam& exam) 
     if (!panel_) {
       panel_ = std::make_unique<DistributionPanel>(services_, exam_);
       right_.pack_start(*panel_, Gtk::PACK_SHRINK);
+      right_.reorder_child(*panel_, 0);
       panel_->show_all();
     } else {
       panel_->update(exam_);

@@ -230,7 +230,8 @@ ReportDocument ReportBuilder::studentReportDocument(const data::Student& student
       for (const auto& exam : book.examsOf(track)) {
         const auto entry = book.entry(exam, student);
         if (!entry) continue;
-        std::string grade;
+        // "abw." only for an absence; a graded entry without a grade is a missing value.
+        std::string grade = noValue;
         if (entry->state == domain::GradeState::absent) {
           grade = texts_->absentShort();
         } else if (const auto value = data::Gradebook::gradeOf(entry)) {

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/views/accessible.h"
+#include "app/views/form_dialog.h"
 #include "app/views/run_guarded.h"
 #include "app/views/toaster.h"
 #include "app/views/view_lifetime.h"
@@ -75,13 +76,10 @@ class ReportDialog : public Gtk::Dialog {
         fileName_(std::move(fileName)) {
     const auto& t = texts();
     set_title(t.reportDialogTitle());
-    set_modal(true);
     set_resizable(false);
     set_default_size(420, -1);
     get_style_context()->add_class("app-dialog");
-    if (auto* window = dynamic_cast<Gtk::Window*>(view.get_toplevel())) {
-      if (window->get_is_toplevel()) set_transient_for(*window);
-    }
+    app::placeDialogOver(*this, view);
 
     auto* body = get_content_area();
     body->set_spacing(8);
@@ -168,7 +166,8 @@ class ReportDialog : public Gtk::Dialog {
     const auto alive = alive_;
     setBusy(true);
     auto printing = app::runGuarded(
-        toastView(), [sources = sources_, report = report_, chosen = choices(), name = fileName_] {
+        toastView(), [sources = sources_, report = report_, chosen = choices(),
+                      name = withPdfExtension(fileName_)] {
           return printReport(sources, report, chosen, name);
         });
     co_await printing;
@@ -196,17 +195,18 @@ class ReportDialog : public Gtk::Dialog {
       co_return;
     }
     auto saving = app::runGuarded(
-        toastView(),
-        [sources, report, chosen, target = withPdfExtension(*path)] {
+        toastView(), [sources, report, chosen, target = withPdfExtension(*path)] {
           return saveReport(sources, report, chosen, target);
-        },
-        texts().pdfSaved());
+        });
     const bool saved = co_await saving;
+    // The success is told only to a teacher still waiting in the dialog.
     if (!*alive || !open()) co_return;
-    if (saved)
+    if (saved) {
+      app::showToast(toastView(), texts().pdfSaved());
       close();
-    else
+    } else {
       setBusy(false);
+    }
   }
 
   std::unique_ptr<app::ViewLifetime> origin_;

@@ -1,6 +1,5 @@
 #include "features/settings/settings_card.h"
 
-#include <gtkmm/flowbox.h>
 
 namespace vidaroradi::features {
 
@@ -23,20 +22,10 @@ void SettingsCard::setDescription(const std::string& description) {
 void SettingsCard::add(Gtk::Widget& widget) { pack_start(widget, Gtk::PACK_SHRINK); }
 
 Gtk::Widget* makeButtonRow(const std::vector<Gtk::Widget*>& buttons) {
-  auto* row = Gtk::make_managed<Gtk::FlowBox>();
-  row->set_selection_mode(Gtk::SELECTION_NONE);
-  row->set_column_spacing(8);
-  row->set_row_spacing(8);
-  row->set_homogeneous(false);
+  // A plain row: a flow box in a card stacked its buttons one per line.
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   row->set_halign(Gtk::ALIGN_START);
-  row->set_max_children_per_line(buttons.size() > 0 ? static_cast<guint>(buttons.size()) : 1);
-  for (auto* button : buttons) {
-    row->add(*button);
-    // The children are not rows to pick: keyboard focus goes to the buttons themselves.
-    if (auto* child = dynamic_cast<Gtk::FlowBoxChild*>(button->get_parent())) {
-      child->set_can_focus(false);
-    }
-  }
+  for (auto* button : buttons) row->pack_start(*button, Gtk::PACK_SHRINK);
   row->show_all();
   return row;
 }

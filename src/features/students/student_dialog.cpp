@@ -122,7 +122,7 @@ Task<void> StudentDialog::choosePicture() {
   auto* chooser = services.read(app::services::platform)->fileChooser();
   if (!chooser) co_return;
   std::vector<std::string> extensions;
-  for (const char* e : {"png", "jpg", "jpeg"}) extensions.emplace_back(e);
+  for (const char* e : {"png", "jpg", "jpeg", "gif"}) extensions.emplace_back(e);
   auto path = co_await chooser->openFile(appTexts().picturesGroup(), std::move(extensions));
   if (!*open || !path) co_return;
   setBusy(true);

@@ -17,6 +17,7 @@
 #include "support/temp_dir.h"
 #include "support/test_main_loop.h"
 #include "ui/support/app_harness.h"
+#include "ui/support/within.h"
 
 namespace vidaroradi::testing::ui {
 namespace {
@@ -123,7 +124,7 @@ TEST_F(ReportDialogTest, PrintsTheChosenTermUnderTheFileNameAndStaysOpen) {
   click("Drucken");
   ASSERT_TRUE(runMainLoopUntil([&] { return !harness.printing().jobs.empty(); }));
   settle();
-  EXPECT_EQ(harness.printing().jobs[0].name, "Übersicht_7b");
+  EXPECT_EQ(harness.printing().jobs[0].name, "Übersicht_7b.pdf");
   EXPECT_THAT(readPdf(harness.printing().jobs[0].pdf).flatText(), HasSubstr("Halbjahresnote · 7b"));
   EXPECT_FALSE(dialog.isDone());
   EXPECT_TRUE(buttonsEnabled());
@@ -140,6 +141,22 @@ TEST_F(ReportDialogTest, ButtonsWaitWhileTheReportRenders) {
   ASSERT_TRUE(runMainLoopUntil([&] { return !harness.printing().jobs.empty(); }));
   settle();
   EXPECT_TRUE(buttonsEnabled());
+}
+
+TEST_F(ReportDialogTest, ASaveFinishingAfterTheDialogClosedIsNotAnnounced) {
+  auto dialog = open(false);
+  pendingRead.emplace();
+  const auto path = files.path() / "spaet.pdf";
+  harness.fileChooser().saveAnswers.push_back(path.string());
+  click("Als PDF speichern");
+  auto& shown = dynamic_cast<Gtk::Dialog&>(theDialog(harness.window()));
+  shown.response(GTK_RESPONSE_DELETE_EVENT);
+  settle();
+  ASSERT_TRUE(dialog.isDone());
+  pendingRead->setValue(rows.gradebook());
+  ASSERT_TRUE(runMainLoopUntil([&] { return std::filesystem::exists(path); }));
+  runMainLoopFor(std::chrono::milliseconds(200));
+  EXPECT_FALSE(harness.toaster().showing());
 }
 
 TEST_F(ReportDialogTest, VanishedClassOrCancelledSaveKeepsTheDialogOpen) {

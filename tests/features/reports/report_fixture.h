@@ -67,6 +67,11 @@ class ReportClass {
     snapshot_.gradeEntries.push_back({examId, studentId, domain::GradeState::graded, parsed.value,
                                       parsed.tendency.offset(), points});
   }
+  // An entry that is graded but holds no grade yet.
+  void ungraded(std::int64_t examId, std::int64_t studentId) {
+    snapshot_.gradeEntries.push_back(
+        {examId, studentId, domain::GradeState::graded, std::nullopt, 0, std::nullopt});
+  }
   void absent(std::int64_t examId, std::int64_t studentId) {
     snapshot_.gradeEntries.push_back(
         {examId, studentId, domain::GradeState::absent, std::nullopt, 0, std::nullopt});

@@ -226,6 +226,14 @@ TEST(StudentReport, ListsResultsPerSubjectWithBothTerms) {
               HasSubstr("Mathe Bereich Prüfung Datum Note Halbjahresnote: –"));
 }
 
+TEST(StudentReport, AbsentOnlyForAnAbsenceAndADashForAGradedEntryWithoutGrade) {
+  ExamClass fixture;
+  fixture.rows.ungraded(fixture.byPoints, fixture.carla);
+  const auto carla = fixture.studentText(fixture.carla);
+  EXPECT_THAT(carla, HasSubstr("Klassenarbeiten (2) KA 2 20.01.2025 – Halbjahresnote"));
+  EXPECT_THAT(carla, Not(HasSubstr("abw.")));
+}
+
 TEST(Reports, EmbedOnlyTheBundledNotoSans) {
   const ExamClass fixture;
   const auto builder = fixture.rows.builder();

@@ -104,6 +104,11 @@ TEST(ExamFlows, CancellingTheSwitchKeepsTheMode) {
   auto& view = openExam(harness, fixture);
   click("Punkte");
   EXPECT_EQ(view.modeToggle().shown(), domain::GradingMode::points);
+  // An empty answer asks for points, not for a name.
+  typeText("Auf Punktebewertung umstellen?", "  ");
+  click("Umstellen");
+  EXPECT_TRUE(isShown("Bitte eine Punktzahl eingeben."));
+  EXPECT_FALSE(isShown("Bitte einen Namen eingeben."));
   click("Abbrechen");
   settleWrites();
   EXPECT_EQ(view.modeToggle().shown(), domain::GradingMode::direct);

@@ -2,8 +2,12 @@
 
 #include <glib.h>
 
+#include <stdexcept>
+
 #include "data/storage/app_paths.h"
 #include "app/data_services.h"
+#include "app/embedding_internal.h"
+#include "view_host.h"
 #include "ui/support/gtk_session.h"
 #include "ui/support/wait.h"
 
@@ -25,23 +29,28 @@ void AppHarness::start(const std::filesystem::path& xdgDataHome,
   if (prepare) prepare(dataDir());
   ensureGtk();
 
-  auto platform = std::make_shared<app::PlatformServices>();
-  auto chooser = std::make_unique<FakeFileChooser>();
-  auto printing = std::make_unique<FakePrinting>();
-  auto opener = std::make_unique<FakeUrlOpener>();
-  fileChooser_ = chooser.get();
-  printing_ = printing.get();
-  urlOpener_ = opener.get();
-  platform->setFileChooser(std::move(chooser));
-  platform->setPrinting(std::move(printing));
-  platform->setUrlOpener(std::move(opener));
-
+  // Hosted as the program hosts it: in a hidden window on the runner's black view, shown
+  // on the first frame.
   window_ = std::make_unique<Gtk::Window>();
   window_->set_title("Vidaroradi");
   window_->set_default_size(1280, 720);
-  app_ = app::Application::create(std::move(platform));
-  window_->add(app_->rootWidget());
-  window_->show();
+  GtkWidget* view = runner::hostApplicationView(
+      window_->gobj(), nullptr, [this](VidaroradiRegistry* registry) {
+        auto& platform = app::servicesOf(registry);
+        auto chooser = std::make_unique<FakeFileChooser>();
+        auto printing = std::make_unique<FakePrinting>();
+        auto opener = std::make_unique<FakeUrlOpener>();
+        fileChooser_ = chooser.get();
+        printing_ = printing.get();
+        urlOpener_ = opener.get();
+        platform.setFileChooser(std::move(chooser));
+        platform.setPrinting(std::move(printing));
+        platform.setUrlOpener(std::move(opener));
+      });
+  app_ = &app::applicationOf(view);
+  if (!waitUntil([this] { return window_->get_mapped(); })) {
+    throw std::runtime_error("The window was not shown after the first frame");
+  }
   // Started means the data are open, locked or failed: the gate no longer shows progress.
   waitUntil([this] {
     try {
@@ -55,8 +64,7 @@ void AppHarness::start(const std::filesystem::path& xdgDataHome,
 AppHarness::~AppHarness() {
   // Dialogs still open belong to flows of this test; they close with it.
   for (auto* dialog : openDialogs(*window_)) dialog->hide();
-  window_->remove();
-  app_.reset();
+  // The view, and with it the application, goes with the window.
   window_.reset();
   settle();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The real application root in a real window, with a temporary data directory
-// (XDG_DATA_HOME) and fake platform services. One per test process.
+// The real application in a real window, hosted as the program hosts it (runner/view_host:
+// the runner's black view, the window shown on the first frame), with a temporary data
+// directory (XDG_DATA_HOME) and fake platform services. One per test process.
 
 #include <gtkmm/window.h>
 
@@ -47,7 +48,7 @@ class AppHarness {
   FakePrinting* printing_ = nullptr;
   FakeUrlOpener* urlOpener_ = nullptr;
   std::unique_ptr<Gtk::Window> window_;
-  std::unique_ptr<app::Application> app_;
+  app::Application* app_ = nullptr;  // owned by the view in the window
 };
 
 }  // namespace vidaroradi::testing::ui

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "support/test_main_loop.h"
+#include "ui/support/capture.h"
 
 namespace vidaroradi::testing::ui {
 
@@ -181,21 +182,7 @@ std::vector<Gtk::Window*> openDialogs(const Gtk::Window& main) {
 }
 
 void saveScreenshot(Gtk::Window& window, const std::string& path) {
-  settleFor(std::chrono::milliseconds(200));  // the frame clock draws on its own timer
-  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window.gobj()));
-  if (!gdkWindow) throw std::runtime_error("The window is not realised");
-  GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdkWindow, 0, 0,
-                                                 gdk_window_get_width(gdkWindow),
-                                                 gdk_window_get_height(gdkWindow));
-  if (!pixbuf) throw std::runtime_error("Cannot capture the window");
-  GError* error = nullptr;
-  gdk_pixbuf_save(pixbuf, path.c_str(), "png", &error, nullptr);
-  g_object_unref(pixbuf);
-  if (error) {
-    std::string message = error->message;
-    g_error_free(error);
-    throw std::runtime_error(message);
-  }
+  savePng(captureWindow(window), path);
 }
 
 }  // namespace vidaroradi::testing::ui
