@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/router/router.h"
+#include "data/async/task.h"
 
 namespace vidaroradi::app {
 
@@ -20,7 +21,7 @@ struct Screens {
   std::function<RouteTable(ServiceContainer&)> routes;
   std::function<std::unique_ptr<Gtk::Widget>(ServiceContainer&)> unlockScreen;
   // Starts the class creation flow from a view (the sidebar's "Neue Klasse").
-  std::function<void(Gtk::Widget& view, ServiceContainer&)> createClass;
+  std::function<Task<void>(Gtk::Widget& view, ServiceContainer&)> createClass;
 };
 
 Screens programScreens();

@@ -68,7 +68,7 @@ Screens programScreens() {
     return std::make_unique<features::UnlockScreen>(services);
   };
   screens.createClass = [](Gtk::Widget& view, ServiceContainer& services) {
-    (void)features::createClass(view, services);
+    return features::createClass(view, services);
   };
   return screens;
 }

@@ -12,6 +12,7 @@
 #include "app/router/routes.h"
 #include "app/views/accessible.h"
 #include "app/views/keyed_rows.h"
+#include "app/views/operation.h"
 #include "app/views/student_avatar.h"
 #include "features/students/name_link.h"
 #include "features/students/student_flows.h"
@@ -57,20 +58,19 @@ class StudentRow : public Gtk::Box {
 
     toggle_ = app::makeButton({}, app::ButtonStyle::ghost, true);
     toggle_->set_valign(Gtk::ALIGN_CENTER);
-    toggle_->signal_clicked().connect([this, &owner] {
-      (void)setStudentActive(owner, services_, student_.id, !student_.active);
+    app::onOperation(*toggle_, [this, &owner] {
+      return setStudentActive(owner, services_, student_.id, !student_.active);
     });
     pack_start(*toggle_, Gtk::PACK_SHRINK);
 
     auto* edit = app::makeIconButton("document-edit-symbolic", texts.edit());
     edit->set_valign(Gtk::ALIGN_CENTER);
-    edit->signal_clicked().connect([this, &owner] { (void)editStudent(owner, services_, student_); });
+    app::onOperation(*edit, [this, &owner] { return editStudent(owner, services_, student_); });
     pack_start(*edit, Gtk::PACK_SHRINK);
 
     auto* remove = app::makeIconButton("user-trash-symbolic", texts.deleteLabel());
     remove->set_valign(Gtk::ALIGN_CENTER);
-    remove->signal_clicked().connect(
-        [this, &owner] { (void)deleteStudent(owner, services_, student_); });
+    app::onOperation(*remove, [this, &owner] { return deleteStudent(owner, services_, student_); });
     pack_start(*remove, Gtk::PACK_SHRINK);
     show(student, true);
   }
@@ -126,8 +126,9 @@ class StudentsTab::Content : public Gtk::Box {
     count_.set_xalign(0);
     header->pack_start(count_, Gtk::PACK_EXPAND_WIDGET);
     auto* add = app::makeButton(texts.addStudent(), "list-add-symbolic", app::ButtonStyle::primary);
-    add->signal_clicked().connect(
-        [this] { (void)addStudent(owner_, owner_.services_, owner_.classId_); });
+    app::onOperation(*add, [this] {
+      return addStudent(owner_, owner_.services_, owner_.classId_);
+    });
     header->pack_end(*add, Gtk::PACK_SHRINK);
     pack_start(*header, Gtk::PACK_SHRINK);
 
