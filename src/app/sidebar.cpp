@@ -127,6 +127,9 @@ void Sidebar::render() {
 
   auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
   scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  // The class entries take the focus themselves; the list around them is no Tab stop (empty,
+  // it would take the focus and show nothing).
+  scroller->set_can_focus(false);
   auto* list = Gtk::make_managed<AsyncView<std::vector<data::SchoolClass>>>(
       [this](const std::vector<data::SchoolClass>& classes) { return buildClassList(classes); });
   classList_ = list;
