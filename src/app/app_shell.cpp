@@ -75,7 +75,7 @@ bool ResizeHandle::on_button_release_event(GdkEventButton* event) {
   return true;
 }
 
-AppShell::AppShell(ServiceContainer& services, std::function<void(Gtk::Widget&)> createClass)
+AppShell::AppShell(ServiceContainer& services, std::function<Task<void>(Gtk::Widget&)> createClass)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL),
       services_(services),
       handle_(services.notifier(services::sidebarLayout)) {

@@ -9,6 +9,7 @@
 
 #include "app/router/router_outlet.h"
 #include "app/services/subscription.h"
+#include "data/async/task.h"
 
 namespace vidaroradi::app {
 
@@ -44,7 +45,7 @@ class ResizeHandle : public Gtk::EventBox {
 // otherwise its stored width) with the resize handle, and the routed page.
 class AppShell : public Gtk::Box {
  public:
-  AppShell(ServiceContainer& services, std::function<void(Gtk::Widget&)> createClass);
+  AppShell(ServiceContainer& services, std::function<Task<void>(Gtk::Widget&)> createClass);
   ~AppShell() override;
 
   ResizeHandle& resizeHandle() { return handle_; }

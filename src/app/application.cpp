@@ -112,9 +112,9 @@ class RootApplication : public Application {
   ServiceContainer container_;
   Gtk::Overlay root_;
   Toaster toaster_;
-  std::function<void(Gtk::Widget&)> createClassAction() {
+  std::function<Task<void>(Gtk::Widget&)> createClassAction() {
     return [this](Gtk::Widget& view) {
-      if (screens_.createClass) screens_.createClass(view, container_);
+      return screens_.createClass ? screens_.createClass(view, container_) : readyTask();
     };
   }
 

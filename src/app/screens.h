@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/router/router.h"
+#include "data/async/task.h"
 
 namespace vidaroradi::app {
 
@@ -24,7 +25,7 @@ struct Screens {
   std::function<std::unique_ptr<Gtk::Widget>(ServiceContainer&, std::exception_ptr)>
       databaseErrorScreen;
   // Starts the class creation flow from a view (the sidebar's "Neue Klasse").
-  std::function<void(Gtk::Widget& view, ServiceContainer&)> createClass;
+  std::function<Task<void>(Gtk::Widget& view, ServiceContainer&)> createClass;
 };
 
 Screens programScreens();

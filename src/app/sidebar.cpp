@@ -12,6 +12,7 @@
 #include "app/sidebar_layout.h"
 #include "app/update_services.h"
 #include "app/views/accessible.h"
+#include "app/views/operation.h"
 #include "l10n/formatting.h"
 
 namespace vidaroradi::app {
@@ -30,7 +31,7 @@ Gtk::Widget* space(int height) {
 
 }  // namespace
 
-Sidebar::Sidebar(ServiceContainer& services, std::function<void(Gtk::Widget&)> createClass)
+Sidebar::Sidebar(ServiceContainer& services, std::function<Task<void>(Gtk::Widget&)> createClass)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       services_(services),
       router_(services.read(services::router)),
@@ -126,6 +127,9 @@ void Sidebar::render() {
 
   auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
   scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  // The class entries take the focus themselves; the list around them is no Tab stop (empty,
+  // it would take the focus and show nothing).
+  scroller->set_can_focus(false);
   auto* list = Gtk::make_managed<AsyncView<std::vector<data::SchoolClass>>>(
       [this](const std::vector<data::SchoolClass>& classes) { return buildClassList(classes); });
   classList_ = list;
@@ -135,9 +139,7 @@ void Sidebar::render() {
   Gtk::Button* newClass = collapsed_
                               ? makeIconButton("list-add-symbolic", texts.newClass())
                               : makeButton(texts.newClass(), "list-add-symbolic", ButtonStyle::outline);
-  newClass->signal_clicked().connect([this] {
-    if (createClass_) createClass_(*this);
-  });
+  onOperation(*newClass, [this] { return createClass_ ? createClass_(*this) : readyTask(); });
   newClass->set_margin_top(8);
   box.pack_start(*newClass, Gtk::PACK_SHRINK);
   box.pack_start(*space(8), Gtk::PACK_SHRINK);

@@ -13,6 +13,7 @@
 #include "app/router/router.h"
 #include "app/services/subscription.h"
 #include "app/views/async_view.h"
+#include "data/async/task.h"
 
 namespace vidaroradi::app {
 
@@ -22,7 +23,7 @@ class NavItem;
 // classes with their school years, "Neue Klasse", and the fixed entries below.
 class Sidebar : public Gtk::Box {
  public:
-  Sidebar(ServiceContainer& services, std::function<void(Gtk::Widget&)> createClass);
+  Sidebar(ServiceContainer& services, std::function<Task<void>(Gtk::Widget&)> createClass);
   ~Sidebar() override;
 
  private:
@@ -35,7 +36,7 @@ class Sidebar : public Gtk::Box {
 
   ServiceContainer& services_;
   std::shared_ptr<Router> router_;
-  std::function<void(Gtk::Widget&)> createClass_;
+  std::function<Task<void>(Gtk::Widget&)> createClass_;
   std::string location_;
   bool collapsed_ = false;
   bool updateAvailable_ = false;

@@ -58,7 +58,7 @@ Screens programScreens() {
     return std::make_unique<features::DatabaseErrorScreen>(services, std::move(error));
   };
   screens.createClass = [](Gtk::Widget& view, ServiceContainer& services) {
-    (void)features::createClass(view, services);
+    return features::createClass(view, services);
   };
   return screens;
 }

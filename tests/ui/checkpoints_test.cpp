@@ -86,6 +86,13 @@ TEST(Checkpoints, CreateRestoreAndDeleteOnTheClassPage) {
 
   // Restore the labelled one: asked first, then the class opens; back on the page the
   // checkpoint of the state before the restore is on top.
+  // "Abbrechen" on the question restores nothing.
+  clickWithin(*tiles(harness)[1], "Wiederherstellen");
+  clickWithin(theDialog(harness.window()), "Abbrechen");
+  settleFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(location(harness), app::Routes::checkpoints(classId));
+  EXPECT_EQ(kinds(harness), (std::vector<std::string>{"Manuell", "Manuell · Zeugnis"}));
+  EXPECT_NE(harness.toaster().text(), "Sicherungspunkt wiederhergestellt");
   auto* zeugnis = tiles(harness)[1];
   clickWithin(*zeugnis, "Wiederherstellen");
   auto& question = theDialog(harness.window());
@@ -102,6 +109,15 @@ TEST(Checkpoints, CreateRestoreAndDeleteOnTheClassPage) {
   auto blank = std::find_if(all.begin(), all.end(), [](auto* t) { return !t->info().label && t->info().kind == domain::CheckpointKind::manual; });
   ASSERT_NE(blank, all.end());
   const auto blankId = (*blank)->info().id;
+  // "Abbrechen" on the question deletes nothing.
+  clickWithin(**blank, "Löschen");
+  clickWithin(theDialog(harness.window()), "Abbrechen");
+  settleFor(std::chrono::milliseconds(300));
+  ASSERT_EQ(tiles(harness).size(), 3u);
+  EXPECT_EQ(kinds(harness).front(), "Vor Wiederherstellung");
+  all = tiles(harness);
+  blank = std::find_if(all.begin(), all.end(), [&](auto* t) { return t->info().id == blankId; });
+  ASSERT_NE(blank, all.end());
   clickWithin(**blank, "Löschen");
   auto& deletion = theDialog(harness.window());
   EXPECT_TRUE(hasLabel(deletion, "Sicherungspunkt löschen?"));

@@ -75,7 +75,8 @@ TEST_F(CommonViews, GuardedFailureShowsTheErrorToastAndAnswersFalse) {
   EXPECT_FALSE(harness.toaster().isError());
 }
 
-TEST_F(CommonViews, GuardedFailureAfterItsViewClosedShowsNothing) {
+// A write that fails after its page was left is still reported, by the window's toaster.
+TEST_F(CommonViews, GuardedFailureAfterItsViewClosedIsShownAtTheWindow) {
   go("/settings");
   TaskSource<void> work;
   auto task = app::runGuarded(pageView(), [&]() { return work.task(); },
@@ -87,8 +88,9 @@ TEST_F(CommonViews, GuardedFailureAfterItsViewClosedShowsNothing) {
   settle();
   ASSERT_TRUE(task.isDone());
   EXPECT_FALSE(task.result());
-  EXPECT_FALSE(harness.toaster().showing());
-  EXPECT_FALSE(isShown("Fehler: too late"));
+  EXPECT_TRUE(harness.toaster().showing());
+  EXPECT_TRUE(harness.toaster().isError());
+  EXPECT_TRUE(isShown("Fehler: too late"));
 }
 
 TEST_F(CommonViews, GuardedSuccessAfterItsViewClosedShowsNoToastButAnswersTrue) {

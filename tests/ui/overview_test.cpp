@@ -222,5 +222,40 @@ TEST(OverviewTab, EmptyClassesSayWhatIsMissing) {
   }));
 }
 
+// Editing the class updates its view in place: the chosen tab, the overview's term and the
+// overview itself stay as they were.
+TEST(OverviewTab, EditingTheClassKeepsTheTabAndTheTermChoice) {
+  Ids ids;
+  AppHarness harness([&](const std::filesystem::path& dir) { ids = seed(dir); });
+  auto* tab = openOverview(harness, ids.classId);
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return cells(*tab).size() == 4; })) << shownIn(*tab);
+  auto combos = descendantsOf<Gtk::ComboBoxText>(*tab);
+  ASSERT_EQ(combos.size(), 1u);
+  combos[0]->set_active(0);  // "Halbjahr", as choosing it in the drop-down does
+  settle();
+  ASSERT_EQ(tab->term(), domain::Term::midterm);
+
+  // The class's "Bearbeiten" is the one on screen (the student rows' are on a hidden tab).
+  Gtk::Button* edit = nullptr;
+  for (auto* w : findAll("Bearbeiten")) {
+    if (auto* b = dynamic_cast<Gtk::Button*>(w); b && b->get_mapped()) edit = b;
+  }
+  ASSERT_NE(edit, nullptr);
+  edit->clicked();
+  settle();
+  typeText("Name", "7c");
+  click("Speichern");
+  ASSERT_TRUE(waitUntil([] { return isShown("7c"); }));
+  auto notebooks = descendantsOf<Gtk::Notebook>(harness.root());
+  ASSERT_EQ(notebooks.size(), 1u);
+  EXPECT_EQ(notebooks[0]->get_current_page(), 2);
+  auto tabs = descendantsOf<features::OverviewTab>(harness.root());
+  ASSERT_EQ(tabs.size(), 1u);
+  ASSERT_EQ(tabs[0], tab);  // the same tab, not a new one
+  EXPECT_EQ(tab->term(), domain::Term::midterm);
+  EXPECT_EQ(combos[0]->get_active_text(), "Halbjahr");
+}
+
 }  // namespace
 }  // namespace vidaroradi::testing::ui

@@ -5,11 +5,14 @@
 
 #include <gdkmm/pixbuf.h>
 #include <gtkmm/button.h>
+#include <gtkmm/image.h>
 #include <gtkmm/popover.h>
+#include <gtkmm/scrolledwindow.h>
 
 #include <fstream>
 
 #include "app/app_services.h"
+#include "app/average_format.h"
 
 #include "app/router/routes.h"
 #include "app/views/student_avatar.h"
@@ -319,6 +322,12 @@ TEST(StudentScreen, ShowsResultsAndStoresAndResetsTermGrades) {
   EXPECT_EQ(badge->get_tooltip_text(), "1 · 01.10.2024");
   EXPECT_TRUE(isShown("abw."));
   EXPECT_TRUE(isShown("Ø 2,3"));
+  // Two decimals chosen: the averages follow at once, and back.
+  harness.services().notifier(app::services::averageDecimals).set(2);
+  ASSERT_TRUE(waitUntil([] { return isShown("Ø 2,33"); })) << shown();
+  EXPECT_FALSE(isShown("Ø 2,3"));
+  harness.services().notifier(app::services::averageDecimals).set(1);
+  ASSERT_TRUE(waitUntil([] { return isShown("Ø 2,3"); })) << shown();
 
   // Midterm: its exam counts (2- → 2,3, suggestion 2); final term: the same grade.
   auto rows = termRows(harness);
@@ -326,6 +335,12 @@ TEST(StudentScreen, ShowsResultsAndStoresAndResetsTermGrades) {
   EXPECT_EQ(rows[1]->shownText(), "2 (Vorschlag)");
   EXPECT_EQ(rows[1]->look(), features::TermGradeRow::Look::suggested);
   EXPECT_EQ(rows[1]->resetButton(), nullptr);
+  // The drop-down tells assistive technology its value and shows an arrow like the others.
+  EXPECT_EQ(rows[1]->dropDown().get_accessible()->get_description(), "2 (Vorschlag)");
+  auto arrows = descendantsOf<Gtk::Image>(rows[1]->dropDown());
+  ASSERT_EQ(arrows.size(), 1u);
+  EXPECT_EQ(arrows[0]->property_icon_name().get_value(), "pan-down-symbolic");
+  EXPECT_TRUE(arrows[0]->get_mapped());
 
   // Choosing the suggested grade stores it: plain, with "Auf Vorschlag zurücksetzen".
   chooseInDropDown(*rows[1], "2");
@@ -346,6 +361,7 @@ TEST(StudentScreen, ShowsResultsAndStoresAndResetsTermGrades) {
   }));
   rows = termRows(harness);
   EXPECT_EQ(rows[1]->shownText(), "4");
+  EXPECT_EQ(rows[1]->dropDown().get_accessible()->get_description(), "4");
   ASSERT_NE(rows[1]->resetButton(), nullptr);
   EXPECT_EQ(rows[1]->resetButton()->get_tooltip_text(), "Abweichend vom Vorschlag");
 
@@ -379,6 +395,41 @@ TEST(StudentScreen, WithoutResultsTheTermGradeShowsTheDashAndAMissingStudentIsSa
 
   go(harness, app::Routes::student(ids.classId, 9999));
   ASSERT_TRUE(waitUntil([] { return isShown("Dieser Schüler existiert nicht mehr."); }));
+}
+
+// Choosing a term grade updates the page in place: it stays scrolled where it was and the
+// drop-down keeps the keyboard focus.
+TEST(StudentScreen, ChoosingATermGradeKeepsTheScrollPositionAndTheFocus) {
+  Ids ids;
+  AppHarness harness([&](const std::filesystem::path& dir) {
+    ids = seed(dir);
+    fillClassData(dir, [&](Repositories& r) {
+      for (int i = 1; i <= 12; ++i) {
+        (void)waitFor(r.subjects.createSubject(ids.classId, "Fach " + std::to_string(i)));
+      }
+    });
+  });
+  go(harness, app::Routes::student(ids.classId, ids.anna));
+  ASSERT_TRUE(waitUntil([&] { return termRows(harness).size() == 26; })) << shown();
+  auto* row = termRows(harness).back();
+  auto* scroller = ancestorOf<Gtk::ScrolledWindow>(*row);
+  ASSERT_NE(scroller, nullptr);
+  auto adjustment = scroller->get_vadjustment();
+  ASSERT_TRUE(waitUntil([&] { return adjustment->get_upper() > adjustment->get_page_size(); }))
+      << "the page must be taller than the window";
+  adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
+  settle();
+  const double scrolled = adjustment->get_value();
+  ASSERT_GT(scrolled, 0);
+
+  row->dropDown().grab_focus();
+  chooseInDropDown(*row, "5");
+  ASSERT_TRUE(waitUntil([&] { return termRows(harness).back()->shownText() == "5"; }));
+  settle();
+  ASSERT_EQ(termRows(harness).back(), row);  // the same row, updated in place
+  EXPECT_EQ(ancestorOf<Gtk::ScrolledWindow>(*row), scroller);
+  EXPECT_EQ(adjustment->get_value(), scrolled);
+  EXPECT_TRUE(row->dropDown().is_focus());
 }
 
 }  // namespace

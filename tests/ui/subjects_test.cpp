@@ -6,6 +6,7 @@
 #include <glibmm/datetime.h>
 #include <gtkmm/button.h>
 #include <gtkmm/notebook.h>
+#include <gtkmm/scrolledwindow.h>
 
 #include "app/app_services.h"
 #include "app/router/routes.h"
@@ -15,6 +16,7 @@
 #include "features/subjects/track_dialog.h"
 #include "ui/class_data.h"
 #include "ui/support/app_harness.h"
+#include "ui/support/pointer.h"
 #include "ui/support/tree.h"
 #include "ui/support/wait.h"
 #include "ui/support/widgets.h"
@@ -244,6 +246,13 @@ TEST(SubjectScreen, ListsExamsPerTrackAndCreatesAnExamThatOpens) {
   EXPECT_TRUE(isShown("1 von 2 benotet"));
   EXPECT_TRUE(isShown("0 von 2 benotet"));
   EXPECT_EQ(findAll("Punkte").size(), 1u);  // only the exam graded by points
+  // Assistive technology hears each exam row's date, grading mode and count beside its name.
+  auto* direct = buttonIn(*cardOf("Schriftlich"), "1");
+  auto* byPoints = buttonIn(*cardOf("Schriftlich"), "2");
+  ASSERT_NE(direct, nullptr);
+  ASSERT_NE(byPoints, nullptr);
+  EXPECT_EQ(direct->get_accessible()->get_description(), "01.10.2024 · Direkt · 1 von 2 benotet");
+  EXPECT_EQ(byPoints->get_accessible()->get_description(), "05.11.2024 · Punkte · 0 von 2 benotet");
 
   // A new exam: the exam dialog with the proposed name and today's date; the exam is
   // created as entered and its screen opens.
@@ -274,6 +283,76 @@ TEST(SubjectScreen, ListsExamsPerTrackAndCreatesAnExamThatOpens) {
   ASSERT_TRUE(waitUntil([] { return isShown("Schriftlich"); }));
   clickIn(ancestorOf<features::SubjectScreen>(get("Schriftlich")), "7b");
   EXPECT_EQ(location(harness), app::Routes::schoolClass(classId));
+}
+
+// A control that starts an operation takes no second activation while it runs: a double
+// click opens one dialog, or moves one place.
+TEST(OneOperationAtATime, ADoubleClickStartsTheOperationOnce) {
+  std::int64_t classId = 0, maths = 0;
+  AppHarness harness([&](const std::filesystem::path& dir) {
+    fillClassData(dir, [&](Repositories& r) {
+      classId = waitFor(r.classes.create("7b", 2024));
+      maths = waitFor(r.subjects.createSubject(classId, "Mathe"));
+      (void)waitFor(r.subjects.createSubject(classId, "Deutsch"));
+      (void)waitFor(r.subjects.createSubject(classId, "Kunst"));
+      (void)waitFor(r.subjects.createTrack(maths, "Schriftlich", 1));
+    });
+  });
+  openTab(harness, classId, 1);
+  ASSERT_TRUE(waitUntil([&] { return subjectTitles(harness).size() == 3; }));
+  auto* up = buttonIn(*cardOf("Kunst"), "Nach oben");
+  ASSERT_NE(up, nullptr);
+  doubleClick(*up);
+  settleFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(subjectTitles(harness), (std::vector<std::string>{"Mathe", "Kunst", "Deutsch"}));
+  // Afterwards it works again.
+  ASSERT_TRUE(waitUntil([&] { return buttonIn(*cardOf("Kunst"), "Nach oben")->is_sensitive(); }));
+
+  harness.services().read(app::services::router)->go(app::Routes::subject(classId, maths));
+  ASSERT_TRUE(waitUntil([] { return isShown("Neue Prüfung"); }));
+  doubleClick(get("Neue Prüfung"));
+  ASSERT_TRUE(waitUntil([&] { return !openDialogs(harness.window()).empty(); }));
+  settleFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(openDialogs(harness.window()).size(), 1u);
+  EXPECT_FALSE(get("Neue Prüfung").is_sensitive());  // while its dialog is open
+  clickInDialog(harness, "Abbrechen");
+  ASSERT_TRUE(waitUntil([] { return get("Neue Prüfung").is_sensitive(); }));
+  EXPECT_TRUE(openDialogs(harness.window()).empty());
+}
+
+// A subject added at the end of a list longer than the tab is scrolled into view.
+TEST(SubjectsTab, ANewSubjectBelowTheFoldIsScrolledIntoView) {
+  std::int64_t classId = 0;
+  AppHarness harness([&](const std::filesystem::path& dir) {
+    fillClassData(dir, [&](Repositories& r) {
+      classId = waitFor(r.classes.create("7b", 2024));
+      for (int i = 1; i <= 15; ++i) {
+        (void)waitFor(r.subjects.createSubject(classId, "Fach " + std::to_string(i)));
+      }
+    });
+  });
+  openTab(harness, classId, 1);
+  ASSERT_TRUE(waitUntil([&] { return subjectTitles(harness).size() == 15; }));
+  auto* scroller = ancestorOf<Gtk::ScrolledWindow>(*cardOf("Fach 1"));
+  ASSERT_NE(scroller, nullptr);
+  auto adjustment = scroller->get_vadjustment();
+  ASSERT_TRUE(waitUntil([&] { return adjustment->get_upper() > adjustment->get_page_size(); }));
+  ASSERT_EQ(adjustment->get_value(), 0);
+
+  click("Fach hinzufügen");
+  typeText("z. B. Mathematik", "Zuletzt");
+  click("Anlegen");
+  ASSERT_TRUE(waitUntil([] { return cardOf("Zuletzt") != nullptr; }));
+  auto inView = [&] {
+    auto* card = cardOf("Zuletzt");
+    auto* content = dynamic_cast<Gtk::Bin*>(scroller->get_child())->get_child();
+    int x = 0, y = 0;
+    if (!card || !card->translate_coordinates(*content, 0, 0, x, y)) return false;
+    return y >= adjustment->get_value() &&
+           y + card->get_allocated_height() <= adjustment->get_value() + adjustment->get_page_size();
+  };
+  EXPECT_TRUE(waitUntil(inView)) << "scrolled to " << adjustment->get_value() << " of "
+                                 << adjustment->get_upper();
 }
 
 }  // namespace

@@ -25,8 +25,12 @@ std::string describe(std::exception_ptr failure) {
 Task<bool> runGuarded(Gtk::Widget& view, std::function<Task<void>()> action,
                       std::optional<std::string> successMessage,
                       std::optional<std::string> failureMessage) {
-  // Taken before the first suspension: afterwards `view` may be gone.
+  // Taken before the first suspension: afterwards `view` may be gone. A failure must not go
+  // unseen when the page that started the action has been left or rebuilt meanwhile: it is
+  // then shown by the toaster of the window the view was in.
   auto lifetime = std::make_unique<ViewLifetime>(view);
+  Toaster* toaster = Toaster::of(view);
+  auto toasterLifetime = toaster ? std::make_unique<ViewLifetime>(*toaster) : nullptr;
   std::exception_ptr failure;
   try {
     // The task goes into a named local first: GCC 12 destroys temporaries inside an awaited
@@ -37,15 +41,14 @@ Task<bool> runGuarded(Gtk::Widget& view, std::function<Task<void>()> action,
     failure = std::current_exception();
   }
   if (failure) {
+    const std::string text = describe(failure);
+    // With a sentence of its own the toast says that, and the failure's text is its tooltip.
+    const std::string message = appTexts().errorMessage(failureMessage.value_or(text));
+    const std::string detail = failureMessage ? text : std::string();
     if (lifetime->onScreen()) {
-      const std::string text = describe(failure);
-      if (failureMessage) {
-        const std::string message = appTexts().errorMessage(*failureMessage);
-        showToast(*lifetime->get(), message, true, text);
-      } else {
-        const std::string message = appTexts().errorMessage(text);
-        showToast(*lifetime->get(), message, true);
-      }
+      showToast(*lifetime->get(), message, true, detail);
+    } else if (toasterLifetime && toasterLifetime->alive()) {
+      toaster->show(message, true, detail);
     }
     co_return false;
   }

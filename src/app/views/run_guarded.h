@@ -12,7 +12,8 @@ namespace vidaroradi::app {
 
 // Runs a user action and waits for it. On success it shows the success message (if any) as
 // a toast and gives true; on any failure the error toast "Fehler: " and the failure's text,
-// and false. The failure never escapes. No toast when the view has left the screen by then.
+// and false. The failure never escapes. When the view has left the screen by then, the
+// success goes unsaid but the failure is shown by the toaster of the window it was in.
 // With a failure message (a German sentence) the toast reads "Fehler: " and that sentence,
 // and the failure's own text becomes the toast's tooltip.
 Task<bool> runGuarded(Gtk::Widget& view, std::function<Task<void>()> action,

@@ -4,6 +4,7 @@
 
 #include "app/app_texts.h"
 #include "app/views/accessible.h"
+#include "app/views/operation.h"
 #include "l10n/formatting.h"
 
 namespace vidaroradi::features {
@@ -38,17 +39,13 @@ CheckpointTile::CheckpointTile(const data::CheckpointInfo& info,
   auto* restore = app::makeButton(appTexts().restore(), "edit-undo-symbolic",
                                   app::ButtonStyle::outline, true);
   restore->set_valign(Gtk::ALIGN_CENTER);
-  restore->signal_clicked().connect([this, onRestore] {
-    if (onRestore) onRestore(info_);
-  });
+  if (onRestore) app::onOperation(*restore, [this, onRestore] { return onRestore(info_); });
   pack_start(*restore, Gtk::PACK_SHRINK);
 
   if (deletable) {
     auto* remove = app::makeIconButton("user-trash-symbolic", appTexts().deleteLabel());
     remove->set_valign(Gtk::ALIGN_CENTER);
-    remove->signal_clicked().connect([this, onDelete] {
-      if (onDelete) onDelete(info_);
-    });
+    if (onDelete) app::onOperation(*remove, [this, onDelete] { return onDelete(info_); });
     pack_start(*remove, Gtk::PACK_SHRINK);
   }
   show_all();

@@ -9,13 +9,15 @@
 #include <optional>
 #include <string>
 
+#include "data/async/task.h"
 #include "data/checkpoints/checkpoint_service.h"
 
 namespace vidaroradi::features {
 
 class CheckpointTile : public Gtk::Box {
  public:
-  using Action = std::function<void(const data::CheckpointInfo&)>;
+  // Each starts an operation; its button is insensitive while it runs.
+  using Action = std::function<Task<void>(const data::CheckpointInfo&)>;
 
   CheckpointTile(const data::CheckpointInfo& info, std::optional<std::string> title,
                  bool deletable, Action onRestore, Action onDelete = {});

@@ -8,6 +8,7 @@
 #include "app/data_services.h"
 #include "app/router/routes.h"
 #include "app/views/accessible.h"
+#include "app/views/operation.h"
 #include "features/checkpoints/checkpoint_flows.h"
 #include "features/checkpoints/checkpoint_list.h"
 
@@ -24,7 +25,7 @@ CheckpointsScreen::CheckpointsScreen(app::ServiceContainer& services, std::int64
   });
   auto* create = app::makeButton(texts.createCheckpoint(), "list-add-symbolic",
                                  app::ButtonStyle::primary);
-  create->signal_clicked().connect([this] { (void)createCheckpoint(*this, services_, classId_); });
+  app::onOperation(*create, [this] { return createCheckpoint(*this, services_, classId_); });
 
   auto* body = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
   auto* hint = Gtk::make_managed<Gtk::Label>(texts.checkpointHint());
@@ -63,8 +64,8 @@ std::unique_ptr<Gtk::Widget> CheckpointsScreen::buildList(const data::Checkpoint
   return makeCheckpointList(list, appTexts().noCheckpoints(), [this](const data::CheckpointInfo& info) {
     return Gtk::make_managed<CheckpointTile>(
         info, std::nullopt, true,
-        [this](const data::CheckpointInfo& i) { (void)restoreCheckpoint(*this, services_, i); },
-        [this](const data::CheckpointInfo& i) { (void)deleteCheckpoint(*this, services_, i); });
+        [this](const data::CheckpointInfo& i) { return restoreCheckpoint(*this, services_, i); },
+        [this](const data::CheckpointInfo& i) { return deleteCheckpoint(*this, services_, i); });
   });
 }
 

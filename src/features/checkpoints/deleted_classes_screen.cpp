@@ -37,7 +37,7 @@ std::unique_ptr<Gtk::Widget> DeletedClassesScreen::buildList(const data::Checkpo
                               return Gtk::make_managed<CheckpointTile>(
                                   info, entryTitle(info), false,
                                   [this](const data::CheckpointInfo& i) {
-                                    (void)restoreCheckpoint(*this, services_, i);
+                                    return restoreCheckpoint(*this, services_, i);
                                   });
                             });
 }

@@ -9,6 +9,8 @@
 #include "app/router/routes.h"
 #include "app/shortcuts/screen_actions.h"
 #include "app/views/accessible.h"
+#include "app/views/labels.h"
+#include "app/views/operation.h"
 #include "app/views/screen_scaffold.h"
 #include "features/classes/class_flows.h"
 #include "features/classes/class_tabs.h"
@@ -19,107 +21,102 @@ namespace vidaroradi::features {
 
 using app::appTexts;
 
-namespace {
-
-// The scaffold of the class view, which owns the notebook below it and the tabs' contents.
-// Nothing of them is left to the notebook's own destruction: the tabs come out of the
-// notebook while it is alive and die as widgets without a parent, so no widget is removed
-// from a container that is already being torn down.
-class ClassView : public app::ScreenScaffold {
+// The class view: the scaffold with the actions and the three tabs. It is updated in place
+// when the class row changes (a rename, a new school year), so the chosen tab and what each
+// tab shows (the overview's term, scroll positions) stay. It owns the notebook below it and
+// the tabs' contents. Nothing of them is left to the notebook's own destruction: the tabs
+// come out of the notebook while it is alive and die as widgets without a parent, so no
+// widget is removed from a container that is already being torn down.
+class ClassView : public Gtk::Box {
  public:
-  ClassView(const data::SchoolClass& schoolClass, std::vector<Gtk::Widget*> actions,
-            std::unique_ptr<Gtk::Notebook> tabs, std::vector<std::unique_ptr<Gtk::Widget>> pages)
-      : app::ScreenScaffold(schoolClass.name,
-                            appTexts().schoolYearSubtitle(l10n::formatSchoolYear(schoolClass.startYear)),
-                            std::move(actions), *tabs),
-        tabs_(std::move(tabs)),
-        pages_(std::move(pages)) {}
+  ClassView(ClassScreen& screen, app::ServiceContainer& services,
+            const data::SchoolClass& schoolClass)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+        screen_(screen),
+        services_(services),
+        schoolClass_(schoolClass) {
+    const auto& texts = appTexts();
+    // The flows get the screen as their view, not this class view: deleting the class
+    // replaces the class view, and the flow must still show its toast.
+    auto* edit = app::makeButton(texts.edit(), "document-edit-symbolic", app::ButtonStyle::outline);
+    app::onOperation(*edit, [this] { return editClass(screen_, services_, schoolClass_); });
+    auto* report =
+        app::makeButton(texts.report(), "document-print-symbolic", app::ButtonStyle::outline);
+    app::onOperation(*report,
+                     [this] { return showClassReport(screen_, services_, schoolClass_); });
+    auto* copy =
+        app::makeButton(texts.newSchoolYear(), "edit-copy-symbolic", app::ButtonStyle::outline);
+    app::onOperation(*copy, [this] { return duplicateClass(screen_, services_, schoolClass_); });
+    auto* checkpoints = app::makeButton(texts.checkpoints(), "document-open-recent-symbolic",
+                                        app::ButtonStyle::outline);
+    checkpoints->signal_clicked().connect([this] {
+      services_.read(app::services::router)->go(app::Routes::checkpoints(schoolClass_.id));
+    });
+    auto* remove = app::makeIconButton("user-trash-symbolic", texts.deleteClass());
+    app::onOperation(*remove, [this] { return deleteClass(screen_, services_, schoolClass_); });
+    tabs_.set_show_border(false);
+    auto addTab = [&](std::unique_ptr<Gtk::Widget> content, const std::string& label) {
+      auto* tabLabel = Gtk::make_managed<Gtk::Label>(label);
+      tabs_.append_page(*content, *tabLabel);
+      content->show_all();
+      pages_.push_back(std::move(content));
+    };
+    addTab(makeStudentsTab(services_, schoolClass_.id), texts.studentsTab());
+    addTab(makeSubjectsTab(services_, schoolClass_.id), texts.subjectsTab());
+    addTab(makeOverviewTab(services_, schoolClass_.id), texts.overviewTab());
+    tabs_.set_current_page(0);
+    scaffold_ = std::make_unique<app::ScreenScaffold>(
+        schoolClass.name, std::nullopt,
+        std::vector<Gtk::Widget*>{edit, report, copy, checkpoints, remove}, tabs_);
+    pack_start(*scaffold_, Gtk::PACK_EXPAND_WIDGET);
+    app::addScreenAction(*this, app::actions::report, [report] { report->clicked(); });
+    int page = 0;
+    for (const char* action :
+         {app::actions::firstTab, app::actions::secondTab, app::actions::thirdTab}) {
+      app::addScreenAction(*this, action, [this, page] { tabs_.set_current_page(page); });
+      ++page;
+    }
+    update(schoolClass);
+    show_all();
+  }
   ~ClassView() override {
-    if (auto* parent = tabs_->get_parent()) parent->remove(*tabs_);
-    for (auto& page : pages_) tabs_->remove_page(*page);
+    if (auto* parent = tabs_.get_parent()) parent->remove(tabs_);
+    for (auto& page : pages_) tabs_.remove_page(*page);
+    remove(*scaffold_);
+  }
+
+  // False once the class is gone: the view then gives way to the text that says so.
+  bool update(const std::optional<data::SchoolClass>& schoolClass) {
+    if (!schoolClass) return false;
+    schoolClass_ = *schoolClass;
+    scaffold_->setTitle(schoolClass_.name);
+    scaffold_->setSubtitle(
+        appTexts().schoolYearSubtitle(l10n::formatSchoolYear(schoolClass_.startYear)));
+    return true;
   }
 
  private:
-  std::unique_ptr<Gtk::Notebook> tabs_;
+  ClassScreen& screen_;
+  app::ServiceContainer& services_;
+  data::SchoolClass schoolClass_;
+  Gtk::Notebook tabs_;
   std::vector<std::unique_ptr<Gtk::Widget>> pages_;
+  std::unique_ptr<app::ScreenScaffold> scaffold_;
 };
-
-}  // namespace
 
 ClassScreen::ClassScreen(app::ServiceContainer& services, std::int64_t classId)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
-      services_(services),
-      classId_(classId),
-      view_([this](const std::optional<data::SchoolClass>& c) { return build(c); }) {
-  const auto& key = app::services::schoolClass(classId_);
+      view_([this, &services](const std::optional<data::SchoolClass>& schoolClass)
+                -> std::unique_ptr<Gtk::Widget> {
+        if (!schoolClass) return app::centredMessage(appTexts().classMissing());
+        return std::make_unique<ClassView>(*this, services, *schoolClass);
+      }) {
+  const auto& key = app::services::schoolClass(classId);
   pack_start(view_, Gtk::PACK_EXPAND_WIDGET);
-  subscription_ = services_.listen<app::AsyncValue<std::optional<data::SchoolClass>>>(
+  subscription_ = services.listen<app::AsyncValue<std::optional<data::SchoolClass>>>(
       key, [this](const auto& value) { view_.set(value); });
-  view_.set(services_.read(key));
+  view_.set(services.read(key));
   show_all();
-}
-
-std::unique_ptr<Gtk::Widget> ClassScreen::build(
-    const std::optional<data::SchoolClass>& schoolClass) {
-  if (schoolClass) return buildClassView(*schoolClass);
-  auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-  auto* text = Gtk::make_managed<Gtk::Label>(appTexts().classMissing());
-  text->set_halign(Gtk::ALIGN_CENTER);
-  text->set_valign(Gtk::ALIGN_CENTER);
-  box->pack_start(*text, Gtk::PACK_EXPAND_WIDGET);
-  box->show_all();
-  return box;
-}
-
-std::unique_ptr<Gtk::Widget> ClassScreen::buildClassView(const data::SchoolClass& schoolClass) {
-  const auto& texts = appTexts();
-  // The flows get this screen as their view, not the class view: deleting the class replaces
-  // the class view, and the flow must still show its toast.
-  auto* edit = app::makeButton(texts.edit(), "document-edit-symbolic", app::ButtonStyle::outline);
-  edit->signal_clicked().connect(
-      [this, schoolClass] { (void)editClass(*this, services_, schoolClass); });
-  auto* report = app::makeButton(texts.report(), "document-print-symbolic", app::ButtonStyle::outline);
-  report->signal_clicked().connect(
-      [this, schoolClass] { (void)showClassReport(*this, services_, schoolClass); });
-  auto* copy = app::makeButton(texts.newSchoolYear(), "edit-copy-symbolic", app::ButtonStyle::outline);
-  copy->signal_clicked().connect(
-      [this, schoolClass] { (void)duplicateClass(*this, services_, schoolClass); });
-  auto* checkpoints =
-      app::makeButton(texts.checkpoints(), "document-open-recent-symbolic", app::ButtonStyle::outline);
-  checkpoints->signal_clicked().connect([this] {
-    services_.read(app::services::router)->go(app::Routes::checkpoints(classId_));
-  });
-  auto* remove = app::makeIconButton("user-trash-symbolic", texts.deleteClass());
-  remove->signal_clicked().connect(
-      [this, schoolClass] { (void)deleteClass(*this, services_, schoolClass); });
-
-  auto tabs = std::make_unique<Gtk::Notebook>();
-  tabs->set_show_border(false);
-  std::vector<std::unique_ptr<Gtk::Widget>> pages;
-  auto addTab = [&](std::unique_ptr<Gtk::Widget> content, const std::string& label) {
-    auto* tabLabel = Gtk::make_managed<Gtk::Label>(label);
-    tabs->append_page(*content, *tabLabel);
-    content->show_all();
-    pages.push_back(std::move(content));
-  };
-  addTab(makeStudentsTab(services_, classId_), texts.studentsTab());
-  addTab(makeSubjectsTab(services_, classId_), texts.subjectsTab());
-  addTab(makeOverviewTab(services_, classId_), texts.overviewTab());
-  tabs->set_current_page(0);
-  Gtk::Notebook* notebook = tabs.get();
-
-  auto view = std::make_unique<ClassView>(
-      schoolClass, std::vector<Gtk::Widget*>{edit, report, copy, checkpoints, remove},
-      std::move(tabs), std::move(pages));
-  app::addScreenAction(*view, app::actions::report, [report] { report->clicked(); });
-  int page = 0;
-  for (const char* action :
-       {app::actions::firstTab, app::actions::secondTab, app::actions::thirdTab}) {
-    app::addScreenAction(*view, action, [notebook, page] { notebook->set_current_page(page); });
-    ++page;
-  }
-  view->show_all();
-  return view;
 }
 
 }  // namespace vidaroradi::features

@@ -5,6 +5,7 @@
 #include "app/app_texts.h"
 #include "app/data_services.h"
 #include "app/views/accessible.h"
+#include "app/views/operation.h"
 #include "features/classes/class_flows.h"
 
 namespace vidaroradi::features {
@@ -33,7 +34,7 @@ StartScreen::StartScreen(app::ServiceContainer& services)
   auto* create = app::makeButton(texts.newClass(), "list-add-symbolic", app::ButtonStyle::primary);
   create->set_halign(Gtk::ALIGN_CENTER);
   create->set_margin_top(8);
-  create->signal_clicked().connect([this] { (void)createClass(*this, services_); });
+  app::onOperation(*create, [this] { return createClass(*this, services_); });
   pack_start(*create, Gtk::PACK_SHRINK);
 
   classes_ = services_.listen<app::AsyncValue<std::vector<data::SchoolClass>>>(

@@ -10,6 +10,7 @@
 #include "app/app_texts.h"
 #include "app/data_services.h"
 #include "app/views/accessible.h"
+#include "app/views/operation.h"
 #include "app/views/run_guarded.h"
 #include "app/views/view_lifetime.h"
 #include "features/exams/exam_flows.h"
@@ -164,7 +165,7 @@ DistributionPanel::DistributionPanel(app::ServiceContainer& services, const data
 
   saveButton_ = app::makeButton(texts.saveAsPreset(), "document-save-symbolic",
                                 app::ButtonStyle::ghost, true);
-  saveButton_->signal_clicked().connect([this] { (void)saveAsPreset(); });
+  app::onOperation(*saveButton_, [this] { return saveAsPreset(); });
   pack_start(*saveButton_, Gtk::PACK_SHRINK);
 
   showKey();

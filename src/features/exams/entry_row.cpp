@@ -113,10 +113,14 @@ void EntryRow::showStored() {
   absent_.set_active(isAbsent(entry_));
   syncing_ = false;
   cell_.setValue(savedText(exam_, entry_));
+  // An absent student has no text and no error: what was typed goes before the cell is
+  // disabled, so that the focus leaving it has nothing to commit.
+  if (isAbsent(entry_)) {
+    cell_.set_text("");
+    setError(std::nullopt);
+  }
   cell_.set_sensitive(!isAbsent(entry_));
   cellFrame_.set_sensitive(!isAbsent(entry_));
-  // An absent student has no text; the disabled cell must not keep what was typed.
-  if (isAbsent(entry_)) cell_.set_text("");
   if (isPoints(exam_)) {
     cellFrame_.setSuffix("/ " + domain::formatPoints(exam_.totalPoints.value_or(0)));
     const auto grade = data::Gradebook::gradeOf(entry_);

@@ -8,6 +8,7 @@
 #include "app/router/routes.h"
 #include "app/shortcuts/screen_actions.h"
 #include "app/views/accessible.h"
+#include "app/views/operation.h"
 #include "app/views/run_guarded.h"
 #include "features/exams/exam_flows.h"
 #include "features/reports/report_actions.h"
@@ -106,8 +107,8 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
   });
   auto* report =
       app::makeButton(texts.report(), "document-print-symbolic", app::ButtonStyle::outline);
-  report->signal_clicked().connect([this] {
-    (void)showExamReport(screen_, services_, classId_, exam_, subjectName_);
+  app::onOperation(*report, [this] {
+    return showExamReport(screen_, services_, classId_, exam_, subjectName_);
   });
   app::addScreenAction(*this, app::actions::report, [report] { report->clicked(); });
   auto* slips =
@@ -116,10 +117,11 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
     (void)showResultSlips(screen_, services_, classId_, exam_, subjectName_);
   });
   auto* edit = app::makeIconButton("document-edit-symbolic", texts.editExam());
-  edit->signal_clicked().connect([this] { (void)editExam(screen_, services_, exam_); });
+  app::onOperation(*edit, [this] { return editExam(screen_, services_, exam_); });
   auto* remove = app::makeIconButton("user-trash-symbolic", texts.deleteExam());
-  remove->signal_clicked().connect(
-      [this] { (void)deleteExam(screen_, services_, exam_, classId_, subjectId_); });
+  app::onOperation(*remove, [this] {
+    return deleteExam(screen_, services_, exam_, classId_, subjectId_);
+  });
 
   notice_.set_xalign(0);
   notice_.set_line_wrap(true);

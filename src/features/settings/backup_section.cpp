@@ -11,6 +11,7 @@
 #include "app/router/routes.h"
 #include "app/views/accessible.h"
 #include "app/views/dialogs.h"
+#include "app/views/operation.h"
 #include "app/views/run_guarded.h"
 #include "app/views/toaster.h"
 #include "app/views/view_lifetime.h"
@@ -146,10 +147,10 @@ BackupSection::BackupSection(app::ServiceContainer& services)
   const auto& texts = appTexts();
   auto* exportButton = app::makeButton(texts.exportBackup(), "document-save-symbolic",
                                        app::ButtonStyle::outline);
-  exportButton->signal_clicked().connect([this] { (void)exportBackup(*this, services_); });
+  app::onOperation(*exportButton, [this] { return exportBackup(*this, services_); });
   auto* importButton = app::makeButton(texts.importBackup(), "document-open-symbolic",
                                        app::ButtonStyle::outline);
-  importButton->signal_clicked().connect([this] { (void)importBackup(*this, services_); });
+  app::onOperation(*importButton, [this] { return importBackup(*this, services_); });
   add(*makeButtonRow({exportButton, importButton}));
   add(*Gtk::make_managed<AutoBackupPanel>(services_));
   show_all();

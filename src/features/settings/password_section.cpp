@@ -5,6 +5,7 @@
 #include "app/app_texts.h"
 #include "app/data_services.h"
 #include "app/views/accessible.h"
+#include "app/views/operation.h"
 #include "features/settings/password_dialog.h"
 
 namespace vidaroradi::features {
@@ -43,21 +44,21 @@ void PasswordSection::follow() {
   for (auto* child : buttons_.get_children()) buttons_.remove(*child);
 
   auto open = [this](PasswordAction action) {
-    return [this, action] { (void)showPasswordDialog(*this, services_, action); };
+    return [this, action] { return showPasswordDialog(*this, services_, action); };
   };
   std::vector<Gtk::Widget*> row;
   if (encrypted) {
     auto* change = app::makeButton(texts.changePassword(), "document-edit-symbolic",
                                    app::ButtonStyle::outline);
-    change->signal_clicked().connect(open(PasswordAction::change));
+    app::onOperation(*change, open(PasswordAction::change));
     auto* remove = app::makeButton(texts.removePassword(), "changes-allow-symbolic",
                                    app::ButtonStyle::outline);
-    remove->signal_clicked().connect(open(PasswordAction::remove));
+    app::onOperation(*remove, open(PasswordAction::remove));
     row = {change, remove};
   } else {
     auto* set = app::makeButton(texts.setPassword(), "changes-prevent-symbolic",
                                 app::ButtonStyle::primary);
-    set->signal_clicked().connect(open(PasswordAction::set));
+    app::onOperation(*set, open(PasswordAction::set));
     row = {set};
   }
   buttons_.pack_start(*makeButtonRow(row), Gtk::PACK_SHRINK);

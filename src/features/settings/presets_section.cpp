@@ -8,6 +8,7 @@
 #include "app/data_services.h"
 #include "app/views/accessible.h"
 #include "app/views/dialogs.h"
+#include "app/views/operation.h"
 #include "app/views/run_guarded.h"
 #include "app/views/toaster.h"
 #include "app/views/view_lifetime.h"
@@ -25,8 +26,17 @@ Task<void> createInto(std::shared_ptr<data::PresetRepository> repository, std::s
   (void)co_await repository->create(std::move(name), std::move(bounds));
 }
 
-Gtk::Widget* presetRow(const data::DistributionPreset& preset, std::function<void()> makeDefault,
-                       std::function<void()> edit, std::function<void()> remove) {
+// Makes the preset the default, guarded.
+Task<void> makeDefault(Gtk::Widget& view, app::ServiceContainer& services, std::int64_t id) {
+  auto repository = services.read(app::services::presetRepository);
+  std::function<Task<void>()> action = [repository, id] { return repository->setDefault(id); };
+  (void)co_await app::runGuarded(view, std::move(action));
+}
+
+// Each action starts an operation; its button is insensitive while it runs.
+Gtk::Widget* presetRow(const data::DistributionPreset& preset,
+                       std::function<Task<void>()> makeDefault, std::function<Task<void>()> edit,
+                       std::function<Task<void>()> remove) {
   const auto& texts = appTexts();
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   row->get_style_context()->add_class("row-card");
@@ -54,16 +64,16 @@ Gtk::Widget* presetRow(const data::DistributionPreset& preset, std::function<voi
   if (!preset.isDefault) {
     auto* standard = app::makeButton(texts.makeDefault(), app::ButtonStyle::ghost, true);
     standard->set_valign(Gtk::ALIGN_CENTER);
-    standard->signal_clicked().connect(std::move(makeDefault));
+    app::onOperation(*standard, std::move(makeDefault));
     row->pack_start(*standard, Gtk::PACK_SHRINK);
   }
   auto* editButton = app::makeIconButton("document-edit-symbolic", texts.edit());
   editButton->set_valign(Gtk::ALIGN_CENTER);
-  editButton->signal_clicked().connect(std::move(edit));
+  app::onOperation(*editButton, std::move(edit));
   row->pack_start(*editButton, Gtk::PACK_SHRINK);
   auto* deleteButton = app::makeIconButton("user-trash-symbolic", texts.deleteLabel());
   deleteButton->set_valign(Gtk::ALIGN_CENTER);
-  deleteButton->signal_clicked().connect(std::move(remove));
+  app::onOperation(*deleteButton, std::move(remove));
   row->pack_start(*deleteButton, Gtk::PACK_SHRINK);
   return row;
 }
@@ -88,7 +98,7 @@ PresetsSection::PresetsSection(app::ServiceContainer& services)
   auto* create = app::makeButton(appTexts().newPreset(), "list-add-symbolic",
                                  app::ButtonStyle::outline);
   create->set_halign(Gtk::ALIGN_START);
-  create->signal_clicked().connect([this] { (void)editPreset(*this, services_, std::nullopt); });
+  app::onOperation(*create, [this] { return editPreset(*this, services_, std::nullopt); });
   add(*create);
   presets_ = services_.listen<app::AsyncValue<Presets>>(
       app::services::presets, [this](const auto& value) { list_->set(value); });
@@ -103,15 +113,9 @@ std::unique_ptr<Gtk::Widget> PresetsSection::buildList(const Presets& presets) {
     column->pack_start(
         *presetRow(
             preset,
-            [this, id = preset.id] {
-              auto repository = services_.read(app::services::presetRepository);
-              std::function<Task<void>()> action = [repository, id] {
-                return repository->setDefault(id);
-              };
-              (void)app::runGuarded(*this, std::move(action));
-            },
-            [this, preset] { (void)editPreset(*this, services_, preset); },
-            [this, preset, count] { (void)deletePreset(*this, services_, preset, count); }),
+            [this, id = preset.id] { return makeDefault(*this, services_, id); },
+            [this, preset] { return editPreset(*this, services_, preset); },
+            [this, preset, count] { return deletePreset(*this, services_, preset, count); }),
         Gtk::PACK_SHRINK);
   }
   column->show_all();

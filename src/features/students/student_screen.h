@@ -10,24 +10,16 @@
 
 namespace vidaroradi::features {
 
+class StudentPage;
+
 // One student's page: header with avatar, name and class, then one card per subject with
-// the results per track and the two term grades.
+// the results per track and the two term grades. Updated in place after every change.
 class StudentScreen : public Gtk::Box {
  public:
   StudentScreen(app::ServiceContainer& services, std::int64_t classId, std::int64_t studentId);
 
  private:
-  std::unique_ptr<Gtk::Widget> build(const data::GradebookRef& gradebook);
-  Gtk::Widget* buildHeader(const data::Gradebook& gradebook, const data::Student& student);
-  Gtk::Widget* buildSubjectCard(const data::Gradebook& gradebook, const data::Student& student,
-                                const data::Subject& subject, int decimals);
-  Gtk::Widget* buildTrackLine(const data::Gradebook& gradebook, const data::Student& student,
-                              const data::Track& track, int decimals);
-
-  app::ServiceContainer& services_;
-  std::int64_t classId_;
-  std::int64_t studentId_;
-  app::GradebookView view_;
+  app::GradebookView<StudentPage> view_;
 };
 
 }  // namespace vidaroradi::features

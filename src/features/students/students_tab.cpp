@@ -13,6 +13,7 @@
 #include "app/shortcuts/screen_actions.h"
 #include "app/views/accessible.h"
 #include "app/views/keyed_rows.h"
+#include "app/views/operation.h"
 #include "app/views/student_avatar.h"
 #include "features/students/name_link.h"
 #include "features/students/student_filter.h"
@@ -59,20 +60,19 @@ class StudentRow : public Gtk::Box {
 
     toggle_ = app::makeButton({}, app::ButtonStyle::ghost, true);
     toggle_->set_valign(Gtk::ALIGN_CENTER);
-    toggle_->signal_clicked().connect([this, &owner] {
-      (void)setStudentActive(owner, services_, student_.id, !student_.active);
+    app::onOperation(*toggle_, [this, &owner] {
+      return setStudentActive(owner, services_, student_.id, !student_.active);
     });
     pack_start(*toggle_, Gtk::PACK_SHRINK);
 
     auto* edit = app::makeIconButton("document-edit-symbolic", texts.edit());
     edit->set_valign(Gtk::ALIGN_CENTER);
-    edit->signal_clicked().connect([this, &owner] { (void)editStudent(owner, services_, student_); });
+    app::onOperation(*edit, [this, &owner] { return editStudent(owner, services_, student_); });
     pack_start(*edit, Gtk::PACK_SHRINK);
 
     auto* remove = app::makeIconButton("user-trash-symbolic", texts.deleteLabel());
     remove->set_valign(Gtk::ALIGN_CENTER);
-    remove->signal_clicked().connect(
-        [this, &owner] { (void)deleteStudent(owner, services_, student_); });
+    app::onOperation(*remove, [this, &owner] { return deleteStudent(owner, services_, student_); });
     pack_start(*remove, Gtk::PACK_SHRINK);
     show(student, true);
   }
@@ -132,8 +132,9 @@ class StudentsTab::Content : public Gtk::Box {
     header->pack_start(filter_, Gtk::PACK_SHRINK);
     app::addScreenAction(*this, app::actions::find, [this] { filter_.grab_focus(); });
     auto* add = app::makeButton(texts.addStudent(), "list-add-symbolic", app::ButtonStyle::primary);
-    add->signal_clicked().connect(
-        [this] { (void)addStudent(owner_, owner_.services_, owner_.classId_); });
+    app::onOperation(*add, [this] {
+      return addStudent(owner_, owner_.services_, owner_.classId_);
+    });
     header->pack_end(*add, Gtk::PACK_SHRINK);
     pack_start(*header, Gtk::PACK_SHRINK);
 

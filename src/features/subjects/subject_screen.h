@@ -10,22 +10,16 @@
 
 namespace vidaroradi::features {
 
-// One subject's page: a section per track with its exams and "Neue Prüfung".
+class SubjectPage;
+
+// One subject's page: a section per track with its exams and "Neue Prüfung". Updated in
+// place after every change.
 class SubjectScreen : public Gtk::Box {
  public:
   SubjectScreen(app::ServiceContainer& services, std::int64_t classId, std::int64_t subjectId);
 
  private:
-  std::unique_ptr<Gtk::Widget> build(const data::GradebookRef& gradebook);
-  Gtk::Widget* buildSection(const data::Gradebook& gradebook, const data::Subject& subject,
-                            const data::Track& track, int decimals);
-  Gtk::Widget* buildExamRow(const data::Gradebook& gradebook, const data::Exam& exam,
-                            int decimals);
-
-  app::ServiceContainer& services_;
-  std::int64_t classId_;
-  std::int64_t subjectId_;
-  app::GradebookView view_;
+  app::GradebookView<SubjectPage> view_;
 };
 
 }  // namespace vidaroradi::features

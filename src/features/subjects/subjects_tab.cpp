@@ -13,6 +13,8 @@
 #include "app/views/accessible.h"
 #include "app/views/keyed_rows.h"
 #include "app/views/labels.h"
+#include "app/views/operation.h"
+#include "app/views/scroll_into_view.h"
 #include "domain/averages.h"
 #include "features/subjects/subject_flows.h"
 
@@ -42,17 +44,19 @@ class TrackRow : public Gtk::Box {
     weight_.set_xalign(0);
     weight_.get_style_context()->add_class("muted");
     pack_start(weight_, Gtk::PACK_EXPAND_WIDGET);
-    up_ = makeIconTip("go-up-symbolic", texts.moveUp(),
-                      [this, &owner, &services] { (void)moveTrack(owner, services, track_.id, -1); });
+    up_ = makeIconTip("go-up-symbolic", texts.moveUp(), [this, &owner, &services] {
+      return moveTrack(owner, services, track_.id, -1);
+    });
     pack_start(*up_, Gtk::PACK_SHRINK);
-    down_ = makeIconTip("go-down-symbolic", texts.moveDown(),
-                        [this, &owner, &services] { (void)moveTrack(owner, services, track_.id, +1); });
+    down_ = makeIconTip("go-down-symbolic", texts.moveDown(), [this, &owner, &services] {
+      return moveTrack(owner, services, track_.id, +1);
+    });
     pack_start(*down_, Gtk::PACK_SHRINK);
     pack_start(*makeIconTip("document-edit-symbolic", texts.edit(),
-                            [this, &owner, &services] { (void)editTrack(owner, services, track_); }),
+                            [this, &owner, &services] { return editTrack(owner, services, track_); }),
                Gtk::PACK_SHRINK);
     pack_start(*makeIconTip("user-trash-symbolic", texts.deleteLabel(),
-                            [this, &owner, &services] { (void)deleteTrack(owner, services, track_); }),
+                            [this, &owner, &services] { return deleteTrack(owner, services, track_); }),
                Gtk::PACK_SHRINK);
   }
 
@@ -62,8 +66,8 @@ class TrackRow : public Gtk::Box {
     name_.set_text(track_.name);
     weight_.set_text(texts.weightShare(domain::formatWeight(track_.weight),
                                        domain::formatShare(subject.share(track_))));
-    up_->set_sensitive(index > 0);
-    down_->set_sensitive(index + 1 < subject.tracks.size());
+    app::setAvailable(*up_, index > 0);
+    app::setAvailable(*down_, index + 1 < subject.tracks.size());
   }
 
  private:
@@ -97,21 +101,21 @@ class SubjectCard : public Gtk::Box {
     });
     header->pack_start(*open, Gtk::PACK_SHRINK);
     up_ = makeIconTip("go-up-symbolic", texts.moveUp(), [this, &owner, &services] {
-      (void)moveSubject(owner, services, subject_.id, -1);
+      return moveSubject(owner, services, subject_.id, -1);
     });
     header->pack_start(*up_, Gtk::PACK_SHRINK);
     down_ = makeIconTip("go-down-symbolic", texts.moveDown(), [this, &owner, &services] {
-      (void)moveSubject(owner, services, subject_.id, +1);
+      return moveSubject(owner, services, subject_.id, +1);
     });
     header->pack_start(*down_, Gtk::PACK_SHRINK);
     header->pack_start(*makeIconTip("document-edit-symbolic", texts.rename(),
                                     [this, &owner, &services] {
-                                      (void)renameSubject(owner, services, subject_);
+                                      return renameSubject(owner, services, subject_);
                                     }),
                        Gtk::PACK_SHRINK);
     header->pack_start(*makeIconTip("user-trash-symbolic", texts.deleteLabel(),
                                     [this, &owner, &services] {
-                                      (void)deleteSubject(owner, services, subject_);
+                                      return deleteSubject(owner, services, subject_);
                                     }),
                        Gtk::PACK_SHRINK);
     pack_start(*header, Gtk::PACK_SHRINK);
@@ -127,25 +131,31 @@ class SubjectCard : public Gtk::Box {
     auto* addTrackButton =
         app::makeButton(texts.addTrack(), "list-add-symbolic", app::ButtonStyle::ghost, true);
     addTrackButton->set_halign(Gtk::ALIGN_START);
-    addTrackButton->signal_clicked().connect(
-        [this, &owner, &services] { (void)addTrack(owner, services, subject_.id); });
+    app::onOperation(*addTrackButton, [this, &owner, &services] {
+      return addTrack(owner, services, subject_.id);
+    });
     pack_start(*addTrackButton, Gtk::PACK_SHRINK);
   }
 
   void update(const data::SubjectWithTracks& item, bool first, bool last) {
     subject_ = item.subject;
     title_.set_text(subject_.name);
-    up_->set_sensitive(!first);
-    down_->set_sensitive(!last);
+    app::setAvailable(*up_, !first);
+    app::setAvailable(*down_, !last);
     hint_.set_visible(item.tracks.empty());
+    TrackRow* added = nullptr;
     trackRows_.update(
         idsOf(item.tracks, [](const data::Track& t) { return t.id; }),
         [&](std::size_t i) {
           auto row = std::make_unique<TrackRow>(owner_, services_);
           row->update(item, i);
+          added = row.get();
           return row;
         },
         [&](std::size_t i, TrackRow& row) { row.update(item, i); });
+    // A track added to a card already shown may be below the fold: it is brought into view.
+    if (added && shown_) app::scrollIntoView(*added);
+    shown_ = true;
   }
 
  private:
@@ -158,15 +168,16 @@ class SubjectCard : public Gtk::Box {
   Gtk::Label hint_;
   Gtk::Box tracks_{Gtk::ORIENTATION_VERTICAL, 8};
   app::KeyedRows<TrackRow> trackRows_{tracks_};
+  bool shown_ = false;
 };
 
 }  // namespace
 
 Gtk::Button* makeIconTip(const std::string& iconName, const std::string& tooltip,
-                         std::function<void()> action) {
+                         std::function<Task<void>()> action) {
   auto* button = app::makeIconButton(iconName, tooltip);
   button->set_valign(Gtk::ALIGN_CENTER);
-  if (action) button->signal_clicked().connect(std::move(action));
+  if (action) app::onOperation(*button, std::move(action));
   else button->set_sensitive(false);
   return button;
 }
@@ -181,8 +192,9 @@ class SubjectsTab::Content : public Gtk::Box {
     auto* header = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
     auto* add =
         app::makeButton(texts.addSubject(), "list-add-symbolic", app::ButtonStyle::primary);
-    add->signal_clicked().connect(
-        [this] { (void)addSubject(owner_, owner_.services_, owner_.classId_); });
+    app::onOperation(*add, [this] {
+      return addSubject(owner_, owner_.services_, owner_.classId_);
+    });
     header->pack_end(*add, Gtk::PACK_SHRINK);
     pack_start(*header, Gtk::PACK_SHRINK);
 
@@ -202,14 +214,19 @@ class SubjectsTab::Content : public Gtk::Box {
     empty_->set_visible(subjects.empty());
     scroller_.set_visible(!subjects.empty());
     const std::size_t n = subjects.size();
+    SubjectCard* added = nullptr;
     cardRows_.update(
         idsOf(subjects, [](const data::SubjectWithTracks& s) { return s.subject.id; }),
         [&](std::size_t i) {
           auto card = std::make_unique<SubjectCard>(owner_, owner_.services_, owner_.classId_);
           card->update(subjects[i], i == 0, i + 1 == n);
+          added = card.get();
           return card;
         },
         [&](std::size_t i, SubjectCard& card) { card.update(subjects[i], i == 0, i + 1 == n); });
+    // A subject added after the list was shown may be below the fold: it is brought into view.
+    if (added && shown_) app::scrollIntoView(*added);
+    shown_ = true;
   }
 
  private:
@@ -218,6 +235,7 @@ class SubjectsTab::Content : public Gtk::Box {
   Gtk::ScrolledWindow scroller_;
   Gtk::Box cards_{Gtk::ORIENTATION_VERTICAL, 12};
   app::KeyedRows<SubjectCard> cardRows_{cards_};
+  bool shown_ = false;
 };
 
 SubjectsTab::SubjectsTab(app::ServiceContainer& services, std::int64_t classId)

@@ -11,6 +11,7 @@
 
 #include "app/services/service_container.h"
 #include "app/views/live_view.h"
+#include "data/async/task.h"
 #include "data/repositories/subject_with_tracks.h"
 
 namespace vidaroradi::features {
@@ -31,8 +32,9 @@ class SubjectsTab : public Gtk::Box {
   app::Subscription subscription_;
 };
 
-// A small ghost icon button with a tooltip; disabled without an action.
+// A small ghost icon button with a tooltip that starts an operation (insensitive while it
+// runs); disabled without an action.
 Gtk::Button* makeIconTip(const std::string& iconName, const std::string& tooltip,
-                         std::function<void()> action);
+                         std::function<Task<void>()> action);
 
 }  // namespace vidaroradi::features

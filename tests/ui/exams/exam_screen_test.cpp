@@ -4,10 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/app_services.h"
 #include "app/data_services.h"
+#include "app/router/routes.h"
+#include "app/views/toaster.h"
 #include "data/async/main_loop.h"
 #include "data/database/sqlite.h"
 #include "ui/exams/exam_fixture.h"
+#include "ui/support/database_lock.h"
 #include "ui/support/wait.h"
 #include "ui/support/widgets.h"
 
@@ -84,7 +88,7 @@ TEST(ExamScreen, DirectGradingAcceptsGradesWithTendenciesAndRefusesTheRest) {
   ExamFixture fixture;
   AppHarness harness([&](const auto& dir) {
     ExamFixtureOptions options;
-    options.students = 6;
+    options.students = 7;
     fixture = prepareExamClass(dir, options);
   });
   auto& view = openExam(harness, fixture);
@@ -101,6 +105,7 @@ TEST(ExamScreen, DirectGradingAcceptsGradesWithTendenciesAndRefusesTheRest) {
     EXPECT_EQ(row(view, i).cell().get_text(), stored) << typed;
   }
 
+  // Refused in an inner row: Enter keeps the focus there (a row follows it).
   for (const std::string typed : {"6+", "0", "7", "2+-", "abc"}) {
     auto& last = row(view, 5);
     typeIntoRow(last, typed);
@@ -117,6 +122,7 @@ TEST(ExamScreen, DirectGradingAcceptsGradesWithTendenciesAndRefusesTheRest) {
   EXPECT_FALSE(row(view, 5).error());
   EXPECT_FALSE(hasErrorBorder(row(view, 5)));
   EXPECT_EQ(row(view, 5).cell().get_tooltip_text(), "");
+  EXPECT_TRUE(row(view, 6).cell().is_focus());
 }
 
 TEST(ExamScreen, PointsGradingAcceptsHalfPointsUpToTheTotal) {
@@ -187,6 +193,12 @@ TEST(ExamScreen, TextTypedInOneRowSurvivesAnotherRowsWrite) {
   EXPECT_EQ(&row(view, 2), third) << "the row was rebuilt";
   EXPECT_TRUE(third->cell().is_focus());
   EXPECT_EQ(third->cell().get_text(), "4+");
+  // Its own student written meanwhile (from elsewhere): the typed text still stays.
+  waitFor(repository->setGrade(fixture.examId, fixture.studentIds[2], domain::Grade{2}));
+  ASSERT_TRUE(waitUntil([&] { return third->cell().value() == "2"; }));
+  settle();
+  EXPECT_TRUE(third->cell().is_focus());
+  EXPECT_EQ(third->cell().get_text(), "4+");
   gtk_widget_activate(GTK_WIDGET(third->cell().gobj()));
   ASSERT_TRUE(waitUntil([&] { return storedGrade(harness, fixture, 2) == "4+"; }));
 }
@@ -248,6 +260,55 @@ TEST(ExamScreen, AMissingExamSaysSo) {
   auto repository = harness.services().read(app::services::examRepository);
   waitFor(repository->remove(fixture.examId));
   EXPECT_TRUE(waitUntil([] { return isShown("Diese Prüfung existiert nicht mehr."); }));
+}
+
+// Ticking "Abwesend" on a row whose cell shows an error: the disabled cell drops the error's
+// border and tooltip with its text.
+TEST(ExamScreen, TickingAbsentClearsTheCellsError) {
+  ExamFixture fixture;
+  AppHarness harness([&](const auto& dir) { fixture = prepareExamClass(dir); });
+  auto& view = openExam(harness, fixture);
+  typeIntoRow(row(view, 1), "abc");
+  ASSERT_EQ(row(view, 1).error(), kInvalidGrade);
+  ASSERT_TRUE(row(view, 1).cell().is_focus());
+
+  row(view, 1).absentBox().clicked();  // as a click on the box, the cell keeping the focus
+  ASSERT_TRUE(waitUntil([&] {
+    auto entry = storedEntry(harness, fixture, 1);
+    return entry && entry->state == domain::GradeState::absent;
+  }));
+  settleWrites();
+  EXPECT_FALSE(row(view, 1).cell().is_sensitive());
+  EXPECT_FALSE(row(view, 1).error());
+  EXPECT_FALSE(hasErrorBorder(row(view, 1)));
+  EXPECT_EQ(row(view, 1).cell().get_tooltip_text(), "");
+  EXPECT_EQ(row(view, 1).cell().get_text(), "");
+}
+
+// A write the database refuses is said, and the "Abwesend" tick goes back to what is stored.
+// Refused after the exam screen was left, it is still said, by the window.
+TEST(ExamScreen, ARefusedAbsenceIsSaidAndTheTickGoesBack) {
+  ExamFixture fixture;
+  AppHarness harness([&](const auto& dir) { fixture = prepareExamClass(dir); });
+  auto& view = openExam(harness, fixture);
+  DatabaseLock lock(harness.dataDir() / "vidaroradi.sqlite");
+
+  row(view, 1).absentBox().set_active(true);
+  ASSERT_TRUE(waitUntil([&] { return harness.toaster().showing(); }));
+  EXPECT_TRUE(harness.toaster().isError());
+  EXPECT_EQ(harness.toaster().text().rfind("Fehler: ", 0), 0u) << harness.toaster().text();
+  settleWrites();
+  EXPECT_FALSE(row(view, 1).absentBox().get_active());
+  EXPECT_TRUE(row(view, 1).cell().is_sensitive());
+  EXPECT_FALSE(storedEntry(harness, fixture, 1));
+
+  harness.toaster().hideToast();
+  row(view, 2).absentBox().set_active(true);
+  harness.services().read(app::services::router)->go(app::Routes::schoolClass(fixture.classId));
+  ASSERT_EQ(examView(harness), nullptr);  // the screen is gone before the refusal arrives
+  ASSERT_TRUE(waitUntil([&] { return harness.toaster().showing(); }));
+  EXPECT_TRUE(harness.toaster().isError());
+  EXPECT_FALSE(storedEntry(harness, fixture, 2));
 }
 
 }  // namespace
