@@ -11,6 +11,7 @@
 #include "app/views/screen_scaffold.h"
 #include "features/classes/class_flows.h"
 #include "features/classes/class_tabs.h"
+#include "features/exchange/grade_export_flow.h"
 #include "features/reports/report_actions.h"
 #include "l10n/formatting.h"
 
@@ -80,6 +81,10 @@ std::unique_ptr<Gtk::Widget> ClassScreen::buildClassView(const data::SchoolClass
   auto* report = app::makeButton(texts.report(), "document-print-symbolic", app::ButtonStyle::outline);
   report->signal_clicked().connect(
       [this, schoolClass] { (void)showClassReport(*this, services_, schoolClass); });
+  auto* exportButton =
+      app::makeButton(texts.exportLabel(), "document-save-as-symbolic", app::ButtonStyle::outline);
+  exportButton->signal_clicked().connect(
+      [this, schoolClass] { (void)exportGrades(*this, services_, schoolClass); });
   auto* copy = app::makeButton(texts.newSchoolYear(), "edit-copy-symbolic", app::ButtonStyle::outline);
   copy->signal_clicked().connect(
       [this, schoolClass] { (void)duplicateClass(*this, services_, schoolClass); });
@@ -107,7 +112,7 @@ std::unique_ptr<Gtk::Widget> ClassScreen::buildClassView(const data::SchoolClass
   tabs->set_current_page(0);
 
   auto view = std::make_unique<ClassView>(
-      schoolClass, std::vector<Gtk::Widget*>{edit, report, copy, checkpoints, remove},
+      schoolClass, std::vector<Gtk::Widget*>{edit, report, exportButton, copy, checkpoints, remove},
       std::move(tabs), std::move(pages));
   view->show_all();
   return view;
