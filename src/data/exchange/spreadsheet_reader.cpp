@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "data/backup/zip_archive.h"
 #include "data/exchange/import_error.h"
 
 namespace vidaroradi::data {
@@ -273,6 +274,13 @@ bool isPasswordProtectedWorkbook(std::string_view bytes) {
 }
 
 std::vector<SheetCells> readWorkbook(std::string_view bytes, WorkbookFormat format) {
+  // The workbook reader unpacks its parts whole: a package that unpacks to more than a list
+  // can need (a zip bomb) is refused before, by libzip counting what it actually unpacks.
+  try {
+    (void)readZip(bytes, kMaxUnpackedWorkbook);
+  } catch (const ZipFormatError& e) {
+    throw ImportError(ImportProblem::unreadable, std::string("Unreadable workbook: ") + e.what());
+  }
   Factory factory;
   try {
     if (format == WorkbookFormat::xlsx) {

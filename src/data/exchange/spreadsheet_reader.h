@@ -3,6 +3,7 @@
 // Reads the cells of an XLSX or ODS workbook (liborcus). Values only: formats, styles and
 // formulas are left aside, a formula cell gives its stored result.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,12 @@ std::optional<WorkbookFormat> detectWorkbook(std::string_view bytes);
 // encryption.
 bool isPasswordProtectedWorkbook(std::string_view bytes);
 
+// What a workbook may unpack to: far above any list of students (a 10 MB file of sheets
+// unpacks to about ten times its size), far below what would strain the computer.
+inline constexpr std::uint64_t kMaxUnpackedWorkbook = 128ull * 1024 * 1024;
+
 // Every sheet of the workbook, in its order. Throws ImportError (unreadable) when the
-// package cannot be read.
+// package cannot be read or unpacks to more than kMaxUnpackedWorkbook bytes.
 std::vector<SheetCells> readWorkbook(std::string_view bytes, WorkbookFormat format);
 
 }  // namespace vidaroradi::data

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "data/backup/zip_archive.h"
 #include "data/exchange/import_error.h"
+#include "data/exchange/spreadsheet_reader.h"
 #include "data/exchange/list_files.h"
 #include "data/exchange/student_preview.h"
 #include "support/temp_dir.h"
@@ -185,6 +188,17 @@ TEST_F(StudentListFileTest, RefusesWhatCannotBeImportedWithItsReason) {
   std::ifstream in(whole, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(problemOf([&] { readStudentListFile(file("cut.xlsx", bytes.substr(0, bytes.size() / 2))); }),
+            ImportProblem::unreadable);
+  // A zip bomb dressed as a workbook: a small file whose sheet unpacks beyond the bound.
+  const std::string spaces(kMaxUnpackedWorkbook + 1, ' ');
+  const std::string types =
+      "<Types><Override ContentType=\"application/vnd.openxmlformats-officedocument."
+      "spreadsheetml.sheet.main+xml\"/></Types>";
+  const std::string bomb = writeZip({{"[Content_Types].xml", types, true},
+                                     {"xl/worksheets/sheet1.xml", spaces, true}},
+                                    std::time_t{1'700'000'000});
+  ASSERT_LT(bomb.size(), kMaxImportBytes);
+  EXPECT_EQ(problemOf([&] { readStudentListFile(file("bomb.xlsx", bomb)); }),
             ImportProblem::unreadable);
   // Exactly the limit of rows is fine.
   rows.erase(rows.rfind("Name1000"));
