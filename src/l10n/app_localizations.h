@@ -36,6 +36,39 @@ namespace vidaroradi::l10n {
   X(pdfSaved)                     \
   X(pdfDocument)                  \
   X(overviewFileName)             \
+  X(importStudents) \
+  X(pasteStudents) \
+  X(studentListsGroup) \
+  X(importAction) \
+  X(swapNames) \
+  X(lastNameColumnLabel) \
+  X(firstNameColumnLabel) \
+  X(nameIsSplit) \
+  X(lineColumn) \
+  X(skipColumn) \
+  X(skipEmpty) \
+  X(skipIncomplete) \
+  X(skipTooLong) \
+  X(skipAlreadyInClass) \
+  X(skipDuplicate) \
+  X(importUnreadable) \
+  X(importEmpty) \
+  X(importPasswordProtected) \
+  X(importTooLarge) \
+  X(importTooManyRows) \
+  X(clipboardEmpty) \
+  X(statusColumn) \
+  X(exportLabel) \
+  X(exportTitle) \
+  X(exportDescription) \
+  X(xlsxFormat) \
+  X(csvFormat) \
+  X(xlsxFileType) \
+  X(csvFileType) \
+  X(gradesFileName) \
+  X(gradesExported) \
+  X(replaceFileMessage) \
+  X(replaceLabel) \
   X(cancel)                       \
   X(deleteLabel)                  \
   X(save)                         \
@@ -354,6 +387,13 @@ class AppLocalizations {
   virtual std::string gradeTrend(std::string_view grades) const = 0;
   virtual std::string examSubtitle(std::string_view subject, std::string_view track,
                                    std::string_view date) const = 0;
+  // Student lists and grade export: "Spalte " {n}, "Punkte von " {total}, the preview's
+  // summary, "Schüler importiert" and the question before a file is replaced.
+  virtual std::string columnNumber(long long number) const = 0;
+  virtual std::string pointsOutOf(std::string_view total) const = 0;
+  virtual std::string importSummary(long long imported, long long skipped) const = 0;
+  virtual std::string studentsImported(long long count) const = 0;
+  virtual std::string replaceFileTitle(std::string_view name) const = 0;
 };
 
 // True when the locale's language, after replacing deprecated codes ("iw" by "he"), is one

@@ -59,6 +59,39 @@ std::string AppLocalizationsDe::saveAsPdf() const { return "Als PDF speichern"; 
 std::string AppLocalizationsDe::pdfSaved() const { return "PDF gespeichert"; }
 std::string AppLocalizationsDe::pdfDocument() const { return "PDF-Dokument"; }
 std::string AppLocalizationsDe::overviewFileName() const { return "Übersicht"; }
+std::string AppLocalizationsDe::importStudents() const { return "Schüler importieren"; }
+std::string AppLocalizationsDe::pasteStudents() const { return "Aus Zwischenablage einfügen"; }
+std::string AppLocalizationsDe::studentListsGroup() const { return "Schülerlisten"; }
+std::string AppLocalizationsDe::importAction() const { return "Importieren"; }
+std::string AppLocalizationsDe::swapNames() const { return "Vor- und Nachname tauschen"; }
+std::string AppLocalizationsDe::lastNameColumnLabel() const { return "Spalte mit dem Nachnamen"; }
+std::string AppLocalizationsDe::firstNameColumnLabel() const { return "Spalte mit dem Vornamen"; }
+std::string AppLocalizationsDe::nameIsSplit() const { return "keine – der Name wird getrennt"; }
+std::string AppLocalizationsDe::lineColumn() const { return "Zeile"; }
+std::string AppLocalizationsDe::skipColumn() const { return "Hinweis"; }
+std::string AppLocalizationsDe::skipEmpty() const { return "Leere Zeile"; }
+std::string AppLocalizationsDe::skipIncomplete() const { return "Vor- oder Nachname fehlt"; }
+std::string AppLocalizationsDe::skipTooLong() const { return "Name zu lang"; }
+std::string AppLocalizationsDe::skipAlreadyInClass() const { return "Schon in der Klasse"; }
+std::string AppLocalizationsDe::skipDuplicate() const { return "Doppelt in der Liste"; }
+std::string AppLocalizationsDe::importUnreadable() const { return "Die Datei konnte nicht gelesen werden."; }
+std::string AppLocalizationsDe::importEmpty() const { return "Die Tabelle ist leer."; }
+std::string AppLocalizationsDe::importPasswordProtected() const { return "Die Arbeitsmappe ist mit einem Passwort geschützt. Bitte ohne Passwort speichern und dann importieren."; }
+std::string AppLocalizationsDe::importTooLarge() const { return "Die Datei ist zu groß. Erlaubt sind höchstens 10 MB."; }
+std::string AppLocalizationsDe::importTooManyRows() const { return "Die Liste hat zu viele Zeilen. Erlaubt sind höchstens 1.000 Schüler."; }
+std::string AppLocalizationsDe::clipboardEmpty() const { return "Die Zwischenablage enthält keinen Text."; }
+std::string AppLocalizationsDe::statusColumn() const { return "Status"; }
+std::string AppLocalizationsDe::exportLabel() const { return "Exportieren"; }
+std::string AppLocalizationsDe::exportTitle() const { return "Noten exportieren"; }
+std::string AppLocalizationsDe::exportDescription() const { return "Die Noten der Klasse als Tabelle für ein Tabellenprogramm speichern."; }
+std::string AppLocalizationsDe::xlsxFormat() const { return "Excel-Arbeitsmappe (.xlsx)"; }
+std::string AppLocalizationsDe::csvFormat() const { return "CSV-Datei, nur Übersicht (.csv)"; }
+std::string AppLocalizationsDe::xlsxFileType() const { return "Excel-Arbeitsmappe"; }
+std::string AppLocalizationsDe::csvFileType() const { return "CSV-Datei"; }
+std::string AppLocalizationsDe::gradesFileName() const { return "Noten"; }
+std::string AppLocalizationsDe::gradesExported() const { return "Noten exportiert"; }
+std::string AppLocalizationsDe::replaceFileMessage() const { return "Eine Datei mit diesem Namen gibt es schon. Soll sie ersetzt werden?"; }
+std::string AppLocalizationsDe::replaceLabel() const { return "Ersetzen"; }
 std::string AppLocalizationsDe::cancel() const { return "Abbrechen"; }
 std::string AppLocalizationsDe::deleteLabel() const { return "Löschen"; }
 std::string AppLocalizationsDe::save() const { return "Speichern"; }
@@ -504,6 +537,23 @@ std::string AppLocalizationsDe::barTooltip(long long count, std::string_view per
 std::string AppLocalizationsDe::examSubtitle(std::string_view subject, std::string_view track,
                                              std::string_view date) const {
   return join({subject, " · ", track, " · ", date});
+}
+
+std::string AppLocalizationsDe::columnNumber(long long value) const {
+  return join({"Spalte ", number(value)});
+}
+std::string AppLocalizationsDe::pointsOutOf(std::string_view total) const {
+  return join({"Punkte von ", total});
+}
+std::string AppLocalizationsDe::importSummary(long long imported, long long skipped) const {
+  return join({number(imported), plural(imported, " Schüler wird importiert, ", " Schüler werden importiert, "),
+               number(skipped), " übersprungen."});
+}
+std::string AppLocalizationsDe::studentsImported(long long count) const {
+  return join({number(count), " Schüler importiert"});
+}
+std::string AppLocalizationsDe::replaceFileTitle(std::string_view name) const {
+  return join({"„", name, "“ ersetzen?"});
 }
 
 }  // namespace vidaroradi::l10n

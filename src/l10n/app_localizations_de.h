@@ -78,6 +78,11 @@ class AppLocalizationsDe final : public AppLocalizations {
   std::string gradeTrend(std::string_view grades) const override;
   std::string examSubtitle(std::string_view subject, std::string_view track,
                            std::string_view date) const override;
+  std::string columnNumber(long long number) const override;
+  std::string pointsOutOf(std::string_view total) const override;
+  std::string importSummary(long long imported, long long skipped) const override;
+  std::string studentsImported(long long count) const override;
+  std::string replaceFileTitle(std::string_view name) const override;
 };
 
 }  // namespace vidaroradi::l10n

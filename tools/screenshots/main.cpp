@@ -8,6 +8,7 @@
 #include <cairo.h>
 #include <glib.h>
 #include <gtk/gtk.h>
+#include <gtkmm/clipboard.h>
 #include <gtkmm/main.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/progressbar.h>
@@ -40,6 +41,7 @@
 #include "features/classes/overview_tab.h"
 #include "features/exams/exam_dialog.h"
 #include "features/exams/exam_screen.h"
+#include "features/exchange/student_import_flow.h"
 #include "features/exams/stats_panel.h"
 #include "features/reports/report_builder.h"
 #include "l10n/app_localizations.h"
@@ -90,6 +92,20 @@ void capture(const fs::path& file) {
     throw std::runtime_error(message);
   }
   std::cout << file.string() << "\n";
+}
+
+// The one dialog shown over the main window, or null.
+GtkWindow* shownDialog(Gtk::Window& main) {
+  GtkWindow* found = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l; l = l->next) {
+    auto* window = GTK_WINDOW(l->data);
+    if (window != main.gobj() && GTK_IS_DIALOG(window) && gtk_widget_get_mapped(GTK_WIDGET(window))) {
+      found = window;
+    }
+  }
+  g_list_free(toplevels);
+  return found;
 }
 
 // Content is shown once no page shows its loading bar any more and the page's own condition
@@ -245,6 +261,24 @@ int main(int argc, char** argv) {
       dialog->present();
       capture(out / "class-dialog.png");
       dialog.reset();
+
+      // The preview of a student list pasted from a spreadsheet, through the tab's own flow.
+      Gtk::Clipboard::get()->set_text(
+          "Nachname\tVorname\tGeburtsdatum\nBergmann\tLena\t03.05.2012\n"
+          "Çelik\tÖzlem\t17.11.2011\nBecker\tAnna\t22.01.2012\nFischer\tJonas\t09.09.2011\n"
+          "\t\t\nKrüger\tPaul\t30.06.2012\nfischer\tjonas\t09.09.2011\n"
+          "Schulz\tEmma\t14.02.2012\nWeiß\tJakob\t01.04.2012\n");
+      pump(std::chrono::milliseconds(100));
+      auto importing = features::importStudentsFromClipboard(running->app->rootWidget(), services,
+                                                             classId);
+      GtkWindow* preview = nullptr;
+      if (!waitUntil([&] { return (preview = shownDialog(*running->window)) != nullptr; })) {
+        throw std::runtime_error("The import preview did not open");
+      }
+      gtk_window_move(preview, 1280 / 2 - 320, 60);
+      capture(out / "student-import.png");
+      gtk_dialog_response(GTK_DIALOG(preview), GTK_RESPONSE_CANCEL);
+      pump(std::chrono::milliseconds(200));
 
       services.notifier(app::services::sidebarLayout).toggleCollapsed();
       pump(std::chrono::milliseconds(300));

@@ -47,6 +47,26 @@ Task<std::int64_t> StudentRepository::create(std::int64_t classId, std::string a
   });
 }
 
+Task<std::vector<std::int64_t>> StudentRepository::createAll(
+    std::int64_t classId, std::vector<NewStudent> students) const {
+  std::vector<StudentPatch> rows;
+  rows.reserve(students.size());
+  for (auto& student : students) {
+    rows.push_back(StudentPatch{.classId = classId,
+                                .firstName = std::move(student.firstName),
+                                .lastName = std::move(student.lastName),
+                                .picture = std::nullopt,
+                                .avatarSeed = newAvatarSeed()});
+  }
+  return writer_.write<std::vector<std::int64_t>>(
+      classId, [rows = std::move(rows)](WriteContext& context) {
+        std::vector<std::int64_t> ids;
+        ids.reserve(rows.size());
+        for (const auto& row : rows) ids.push_back(context.insert(row));
+        return ids;
+      });
+}
+
 Task<void> StudentRepository::update(std::int64_t id, std::string avatarSeed, std::string firstName,
                                      std::string lastName,
                                      std::optional<std::string> picture) const {

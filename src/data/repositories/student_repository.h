@@ -30,6 +30,15 @@ class StudentRepository {
   // The new student is active and has no deactivation date.
   Task<std::int64_t> create(std::int64_t classId, std::string avatarSeed, std::string firstName,
                             std::string lastName, std::optional<std::string> picture) const;
+  // An imported list: all students in one write of the class (one checkpoint before the first
+  // change of the class in a run, as for any change), each active, without a picture and
+  // with its own fresh avatar seed. The new ids, in the order of the names.
+  struct NewStudent {
+    std::string firstName;
+    std::string lastName;
+  };
+  Task<std::vector<std::int64_t>> createAll(std::int64_t classId,
+                                            std::vector<NewStudent> students) const;
   // Sets names, picture and avatar seed; the class and the active state stay.
   Task<void> update(std::int64_t id, std::string avatarSeed, std::string firstName,
                     std::string lastName, std::optional<std::string> picture) const;

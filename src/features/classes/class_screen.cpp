@@ -14,6 +14,7 @@
 #include "app/views/screen_scaffold.h"
 #include "features/classes/class_flows.h"
 #include "features/classes/class_tabs.h"
+#include "features/exchange/grade_export_flow.h"
 #include "features/reports/report_actions.h"
 #include "l10n/formatting.h"
 
@@ -44,6 +45,10 @@ class ClassView : public Gtk::Box {
         app::makeButton(texts.report(), "document-print-symbolic", app::ButtonStyle::outline);
     app::onOperation(*report,
                      [this] { return showClassReport(screen_, services_, schoolClass_); });
+    auto* exportButton = app::makeButton(texts.exportLabel(), "document-save-as-symbolic",
+                                         app::ButtonStyle::outline);
+    app::onOperation(*exportButton,
+                     [this] { return exportGrades(screen_, services_, schoolClass_); });
     auto* copy =
         app::makeButton(texts.newSchoolYear(), "edit-copy-symbolic", app::ButtonStyle::outline);
     app::onOperation(*copy, [this] { return duplicateClass(screen_, services_, schoolClass_); });
@@ -67,7 +72,7 @@ class ClassView : public Gtk::Box {
     tabs_.set_current_page(0);
     scaffold_ = std::make_unique<app::ScreenScaffold>(
         schoolClass.name, std::nullopt,
-        std::vector<Gtk::Widget*>{edit, report, copy, checkpoints, remove}, tabs_);
+        std::vector<Gtk::Widget*>{edit, report, exportButton, copy, checkpoints, remove}, tabs_);
     pack_start(*scaffold_, Gtk::PACK_EXPAND_WIDGET);
     app::addScreenAction(*this, app::actions::report, [report] { report->clicked(); });
     int page = 0;

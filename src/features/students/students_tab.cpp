@@ -15,6 +15,7 @@
 #include "app/views/keyed_rows.h"
 #include "app/views/operation.h"
 #include "app/views/student_avatar.h"
+#include "features/exchange/student_import_flow.h"
 #include "features/students/name_link.h"
 #include "features/students/student_filter.h"
 #include "features/students/student_flows.h"
@@ -136,6 +137,15 @@ class StudentsTab::Content : public Gtk::Box {
       return addStudent(owner_, owner_.services_, owner_.classId_);
     });
     header->pack_end(*add, Gtk::PACK_SHRINK);
+    auto* importFile =
+        app::makeButton(texts.importStudents(), "document-open-symbolic", app::ButtonStyle::outline);
+    importFile->signal_clicked().connect(
+        [this] { (void)importStudentsFromFile(owner_, owner_.services_, owner_.classId_); });
+    header->pack_end(*importFile, Gtk::PACK_SHRINK);
+    auto* paste = app::makeButton(texts.pasteStudents(), "edit-paste-symbolic", app::ButtonStyle::ghost);
+    paste->signal_clicked().connect(
+        [this] { (void)importStudentsFromClipboard(owner_, owner_.services_, owner_.classId_); });
+    header->pack_end(*paste, Gtk::PACK_SHRINK);
     pack_start(*header, Gtk::PACK_SHRINK);
 
     auto* empty = mutedLabel(texts.noStudentsInClass());

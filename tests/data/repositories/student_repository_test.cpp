@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,37 @@ TEST_F(StudentRepositoryTest, MissingStudentFailsWithoutWritingOrCheckpoint) {
 
 TEST_F(StudentRepositoryTest, CreateInMissingClassFails) {
   EXPECT_THROW(waitFor(students->create(999, "s", "A", "B", std::nullopt)), std::exception);
+  EXPECT_EQ(count("SELECT count(*) FROM students"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM checkpoints"), 0);
+}
+
+TEST_F(StudentRepositoryTest, CreateAllStoresTheListInOneWriteWithFreshSeeds) {
+  addStudent(classId, "Lea", "Groß");
+  const auto ids = waitFor(students->createAll(
+      classId, {{"Jürgen", "Müller"}, {"Käthe", "Weiß"}, {"Anna", "Özdemir"}}));
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_EQ(row(ids[0]).firstName, "Jürgen");
+  EXPECT_EQ(row(ids[1]).lastName, "Weiß");
+  std::set<std::string> seeds;
+  for (const auto id : ids) {
+    const Student s = row(id);
+    EXPECT_EQ(s.classId, classId);
+    EXPECT_TRUE(s.active);
+    EXPECT_FALSE(s.picture);
+    EXPECT_EQ(s.avatarSeed.size(), 6u) << s.avatarSeed;
+    seeds.insert(s.avatarSeed);
+  }
+  EXPECT_EQ(seeds.size(), 3u);
+  // One checkpoint, holding the class as it was before: Lea alone.
+  EXPECT_EQ(sessionStarts(classId), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM checkpoints WHERE payload LIKE '%Lea%' AND payload NOT "
+                  "LIKE '%Jürgen%'"),
+            1);
+  EXPECT_EQ(count("SELECT count(*) FROM students"), 4);
+}
+
+TEST_F(StudentRepositoryTest, CreateAllInMissingClassStoresNothing) {
+  EXPECT_THROW(waitFor(students->createAll(999, {{"A", "B"}, {"C", "D"}})), std::exception);
   EXPECT_EQ(count("SELECT count(*) FROM students"), 0);
   EXPECT_EQ(count("SELECT count(*) FROM checkpoints"), 0);
 }

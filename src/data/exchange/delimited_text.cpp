@@ -1,0 +1,104 @@
+#include "data/exchange/delimited_text.h"
+
+#include <orcus/csv_parser.hpp>
+
+#include <array>
+#include <exception>
+
+#include "data/exchange/import_error.h"
+#include "domain/unicode.h"
+
+namespace vidaroradi::data {
+
+namespace {
+
+// The lines that decide the separator: enough to see past a title line or two.
+constexpr int kSeparatorSampleLines = 20;
+
+std::string normalisedLineEnds(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      result += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+class RowCollector {
+ public:
+  void begin_parse() {}
+  void end_parse() {}
+  void begin_row() { rows_.emplace_back(); }
+  void end_row() {}
+  void cell(const char* p, std::size_t n, bool) {
+    // White space at both ends, the no-break space that spreadsheet cells often carry included.
+    rows_.back().push_back(p ? std::string(domain::trimWhiteSpace(std::string_view(p, n))) : std::string());
+  }
+  TextRows take() { return std::move(rows_); }
+
+ private:
+  TextRows rows_;
+};
+
+}  // namespace
+
+char detectSeparator(std::string_view text) {
+  constexpr std::array<char, 3> kCandidates{'\t', ';', ','};
+  std::array<int, 3> linesWith{};
+  std::array<bool, 3> inLine{};
+  bool quoted = false;
+  bool filled = false;
+  int lines = 0;
+  for (std::size_t i = 0; i <= text.size() && lines < kSeparatorSampleLines; ++i) {
+    const char c = i < text.size() ? text[i] : '\n';
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\n' || c == '\r') {
+      for (std::size_t k = 0; k < kCandidates.size(); ++k) {
+        if (inLine[k]) ++linesWith[k];
+        inLine[k] = false;
+      }
+      if (filled) ++lines;
+      filled = false;
+      continue;
+    }
+    filled = true;
+    for (std::size_t k = 0; k < kCandidates.size(); ++k) {
+      if (c == kCandidates[k]) inLine[k] = true;
+    }
+  }
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < kCandidates.size(); ++k) {
+    if (linesWith[k] > linesWith[best]) best = k;
+  }
+  // A separator stands in most lines; a comma in a few lines of a plain list is part of the
+  // names ("Schmidt, Ben").
+  return 2 * linesWith[best] > lines ? kCandidates[best] : '\0';
+}
+
+TextRows splitDelimited(std::string_view text, char separator) {
+  const std::string normalised = normalisedLineEnds(text);
+  orcus::csv::parser_config config;
+  if (separator != '\0') config.delimiters = std::string(1, separator);
+  config.text_qualifier = '"';
+  config.trim_cell_value = false;
+  RowCollector collector;
+  try {
+    orcus::csv_parser<RowCollector> parser(normalised.data(), normalised.size(), collector, config);
+    parser.parse();
+  } catch (const std::exception& e) {
+    throw ImportError(ImportProblem::unreadable, std::string("Unreadable list: ") + e.what());
+  }
+  return collector.take();
+}
+
+TextRows splitPasted(std::string_view text) {
+  return splitDelimited(text, text.find('\t') != std::string_view::npos ? '\t' : '\0');
+}
+
+}  // namespace vidaroradi::data

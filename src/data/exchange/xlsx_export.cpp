@@ -1,0 +1,131 @@
+#include "data/exchange/xlsx_export.h"
+
+#include <glib.h>
+#include <xlsxwriter.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <variant>
+
+namespace vidaroradi::data {
+
+namespace {
+
+// The library writes only to a named file: a private directory of our own holds it until its
+// bytes are read back.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vidaroradi-xlsx-XXXXXX").string();
+    if (!g_mkdtemp(pattern.data())) throw std::runtime_error("Cannot create a temporary directory");
+    path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void check(lxw_error error, const char* what) {
+  if (error != LXW_NO_ERROR) {
+    throw std::runtime_error(std::string("Cannot write the workbook (") + what + "): " +
+                             lxw_strerror(error));
+  }
+}
+
+struct Formats {
+  lxw_format* title;
+  lxw_format* average;
+  lxw_format* points;
+  lxw_format* note;
+};
+
+Formats makeFormats(lxw_workbook* workbook, int averageDecimals) {
+  Formats formats{};
+  formats.title = workbook_add_format(workbook);
+  format_set_bold(formats.title);
+  format_set_bottom(formats.title, LXW_BORDER_THIN);
+  format_set_text_wrap(formats.title);
+  format_set_align(formats.title, LXW_ALIGN_VERTICAL_TOP);
+  formats.average = workbook_add_format(workbook);
+  // The file stores the format with a point; a German spreadsheet shows it with its comma.
+  format_set_num_format(formats.average, averageDecimals >= 2 ? "0.00" : "0.0");
+  formats.points = workbook_add_format(workbook);
+  format_set_num_format(formats.points, "General");
+  formats.note = workbook_add_format(workbook);
+  format_set_italic(formats.note);
+  format_set_font_color(formats.note, 0x666666);
+  return formats;
+}
+
+lxw_format* formatOf(const Formats& formats, ExportStyle style) {
+  switch (style) {
+    case ExportStyle::title: return formats.title;
+    case ExportStyle::average: return formats.average;
+    case ExportStyle::points: return formats.points;
+    case ExportStyle::note: return formats.note;
+    case ExportStyle::plain: return nullptr;
+  }
+  return nullptr;
+}
+
+void writeSheet(lxw_workbook* workbook, const Formats& formats, const ExportSheet& table) {
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, table.name.c_str());
+  if (!sheet) throw std::runtime_error("Cannot add the sheet " + table.name);
+  for (std::size_t c = 0; c < table.columnWidths.size(); ++c) {
+    const auto column = static_cast<lxw_col_t>(c);
+    check(worksheet_set_column(sheet, column, column, table.columnWidths[c], nullptr), "width");
+  }
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const auto row = static_cast<lxw_row_t>(r);
+    for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
+      const auto& cell = table.rows[r][c];
+      const auto column = static_cast<lxw_col_t>(c);
+      lxw_format* format = formatOf(formats, cell.style);
+      if (const auto* text = std::get_if<std::string>(&cell.value)) {
+        check(worksheet_write_string(sheet, row, column, text->c_str(), format), "text");
+      } else if (const auto* number = std::get_if<double>(&cell.value)) {
+        check(worksheet_write_number(sheet, row, column, *number, format), "number");
+      } else if (format == formats.title) {
+        check(worksheet_write_blank(sheet, row, column, format), "title");
+      }
+    }
+  }
+  worksheet_freeze_panes(sheet, static_cast<lxw_row_t>(table.titleRows),
+                         static_cast<lxw_col_t>(table.frozenColumns));
+}
+
+}  // namespace
+
+std::string xlsxBytes(const GradeExport& tables, int averageDecimals) {
+  const ScratchDirectory scratch;
+  const std::filesystem::path file = scratch.path() / "export.xlsx";
+  lxw_workbook_options options{};
+  std::string tmpdir = scratch.path().string();
+  options.tmpdir = tmpdir.data();
+  lxw_workbook* workbook = workbook_new_opt(file.c_str(), &options);
+  if (!workbook) throw std::runtime_error("Cannot create the workbook");
+  try {
+    const Formats formats = makeFormats(workbook, averageDecimals);
+    for (const auto& table : tables.sheets) writeSheet(workbook, formats, table);
+  } catch (...) {
+    workbook_close(workbook);
+    throw;
+  }
+  check(workbook_close(workbook), "close");
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) throw std::runtime_error("Cannot read the written workbook");
+  return bytes;
+}
+
+}  // namespace vidaroradi::data
