@@ -119,7 +119,7 @@ bool AutoBackupNotifier::backupPendingOnClose() const {
 Task<void> AutoBackupNotifier::runBeforeClose() {
   std::weak_ptr<bool> alive = alive_;
   while (status_.running) {
-    co_await data::delay(std::chrono::milliseconds(20));
+    co_await vidaroradi::delay(std::chrono::milliseconds(20));
     if (alive.expired()) co_return;
   }
   if (backupPendingOnClose()) (void)co_await run();

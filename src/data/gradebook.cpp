@@ -312,7 +312,7 @@ domain::ExamStats Gradebook::examStats(const Exam& exam) const {
     const GradeEntry* found = findEntry(exam.id, student.id);
     if (found && found->state == domain::GradeState::absent) {
       ++absent;
-    } else if (auto grade = gradeOf(found)) {
+    } else if (auto grade = gradeOf(found ? std::optional<GradeEntry>(*found) : std::nullopt)) {
       grades.push_back(*grade);
     } else {
       ++notGraded;

@@ -202,6 +202,38 @@ class Factory : public ss::iface::import_factory {
   std::vector<std::string> names_;
 };
 
+// Unpacks every entry of the package, counting what libzip actually unpacks (declared sizes
+// may lie), and throws ZipFormatError when the package is damaged or unpacks to more than
+// `limit` bytes. Only a small buffer is held at a time.
+void checkUnpackedSize(std::string_view bytes, std::uint64_t limit) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error)
+                          : nullptr;
+  zip_error_fini(&error);
+  if (!archive) {
+    if (source) zip_source_free(source);
+    throw ZipFormatError("not a zip package");
+  }
+  std::unique_ptr<zip_t, decltype(&zip_discard)> owned(archive, zip_discard);
+  std::uint64_t total = 0;
+  std::string buffer(64 * 1024, '\0');
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
+        zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0), zip_fclose);
+    if (!file) throw ZipFormatError("damaged entry");
+    for (;;) {
+      const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+      if (n < 0) throw ZipFormatError("damaged entry");
+      if (n == 0) break;
+      total += static_cast<std::uint64_t>(n);
+      if (total > limit) throw ZipFormatError("unpacks to more than allowed");
+    }
+  }
+}
+
 // One entry of a zip package, or none when the bytes are no package or lack the entry.
 std::optional<std::string> zipEntry(std::string_view bytes, const char* name) {
   zip_error_t error;
@@ -277,7 +309,7 @@ std::vector<SheetCells> readWorkbook(std::string_view bytes, WorkbookFormat form
   // The workbook reader unpacks its parts whole: a package that unpacks to more than a list
   // can need (a zip bomb) is refused before, by libzip counting what it actually unpacks.
   try {
-    (void)readZip(bytes, kMaxUnpackedWorkbook);
+    checkUnpackedSize(bytes, kMaxUnpackedWorkbook);
   } catch (const ZipFormatError& e) {
     throw ImportError(ImportProblem::unreadable, std::string("Unreadable workbook: ") + e.what());
   }

@@ -106,7 +106,7 @@ void NewFileWriter::finish(bool flush) {
 }
 
 void copyFileInChunks(const std::filesystem::path& from, const std::filesystem::path& to) {
-  Descriptor fd(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor fd(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail("Cannot open", from);
   NewFileWriter writer(to, 0600);
   std::string buffer(std::size_t{1} << 16, '\0');

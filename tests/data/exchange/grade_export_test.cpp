@@ -229,10 +229,15 @@ TEST_F(GradeExportTest, SampleValuesShowTendenciesAbsencesOverridesAndTheLeaver)
 TEST_F(GradeExportTest, WorkbookFreezesTitlesAndNamesAndFormatsAveragesWithDecimals) {
   const auto bytes = xlsxBytes(buildGradeExport(book, Term::finalTerm, texts()), 2);
   std::string overviewXml, mathsXml, styles;
-  for (const auto& entry : readZip(bytes, 10'000'000)) {
-    if (entry.name == "xl/worksheets/sheet1.xml") overviewXml = entry.bytes;
-    if (entry.name == "xl/worksheets/sheet2.xml") mathsXml = entry.bytes;
-    if (entry.name == "xl/styles.xml") styles = entry.bytes;
+  const auto file = dir.path() / "parts.xlsx";
+  std::ofstream(file, std::ios::binary) << bytes;
+  const ZipReader package(file);
+  for (const auto& entry : package.entries()) {
+    std::string* part = entry.name == "xl/worksheets/sheet1.xml"   ? &overviewXml
+                        : entry.name == "xl/worksheets/sheet2.xml" ? &mathsXml
+                        : entry.name == "xl/styles.xml"            ? &styles
+                                                                   : nullptr;
+    if (part) package.unpack(entry, [part](std::string_view chunk) { part->append(chunk); });
   }
   EXPECT_NE(overviewXml.find("xSplit=\"3\" ySplit=\"1\""), std::string::npos) << overviewXml;
   EXPECT_NE(mathsXml.find("xSplit=\"3\" ySplit=\"3\""), std::string::npos);
