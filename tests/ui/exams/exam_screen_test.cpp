@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/data_services.h"
+#include "app/views/toaster.h"
 #include "data/async/main_loop.h"
 #include "data/database/sqlite.h"
 #include "ui/exams/exam_fixture.h"
