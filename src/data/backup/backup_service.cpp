@@ -99,8 +99,11 @@ Task<void> exportTo(std::shared_ptr<AppDatabase> database, AppPaths paths,
         copyFileInChunks(file, copy);
       });
   co_await copying;
-  std::function<void()> write = [snapshot, paths, target, clock] {
-    writeBackupFile(snapshot->path(), paths, target, clock());
+  // The snapshot goes before the export completes (not whenever the last copy of this
+  // closure is dropped), so a caller may remove the directory right afterwards.
+  std::function<void()> write = [copy = snapshot->path(), paths, target, clock] {
+    const RemovedAtEnd removed(copy);
+    writeBackupFile(copy, paths, target, clock());
   };
   Task<void> written = runInBackground(std::move(write));
   co_await written;
