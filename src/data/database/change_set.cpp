@@ -74,8 +74,10 @@ ChangeSet ChangeSet::widened() const {
   while (grew) {
     grew = false;
     for (const auto& [parent, child] : kCascades) {
+      // A cascade removes rows of any parent: a child table with only scoped changes so far
+      // has changed anywhere now.
       if (result.contains(parent, ChangeKind::remove) &&
-          !result.contains(child, ChangeKind::remove)) {
+          (!result.contains(child, ChangeKind::remove) || result.scopes(child))) {
         result.record(child, ChangeKind::remove);
         grew = true;
       }
