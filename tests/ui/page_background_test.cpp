@@ -9,6 +9,7 @@
 
 #include "app/app_services.h"
 #include "app/router/routes.h"
+#include "app/sidebar_layout.h"
 #include "data/async/main_loop.h"
 #include "data/session.h"
 #include "ui/support/app_harness.h"

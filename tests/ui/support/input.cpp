@@ -1,7 +1,9 @@
 #include "ui/support/input.h"
 
 #include <gtk/gtk.h>
+#include <gtkmm/container.h>
 
+#include <initializer_list>
 #include <stdexcept>
 
 #include "ui/support/widgets.h"
