@@ -81,8 +81,8 @@ void SubjectExamRow::update(const data::Gradebook& gradebook, const data::Exam& 
   app::setAccessibleName(*this, exam.name);
   if (auto accessible = get_accessible()) {
     accessible->set_description(texts.dotJoined(
-        texts.dotJoined(date_.get_text(), points ? texts.modePoints() : texts.modeDirect()),
-        graded_.get_text()));
+        texts.dotJoined(date_.get_text().raw(), points ? texts.modePoints() : texts.modeDirect()),
+        graded_.get_text().raw()));
   }
 }
 
