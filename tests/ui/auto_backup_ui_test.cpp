@@ -15,6 +15,7 @@
 #include "app/router/routes.h"
 #include "app/views/toaster.h"
 #include "data/async/main_loop.h"
+#include "data/backup/backup_service.h"
 #include "data/backup/auto_backup_names.h"
 #include "l10n/formatting.h"
 #include "support/temp_dir.h"

@@ -83,10 +83,12 @@ TEST(DialogPlacement, EveryDialogIsModalAndCentredOnTheMainWindow) {
       {"report", [&] {
          features::ReportSources sources{[]() -> Task<data::GradebookRef> { co_return nullptr; },
                                          [] { return 1; }, &harness.printing(),
-                                         &harness.fileChooser()};
+                                         &harness.fileChooser(),
+                                         [] { return domain::PoorResultsRule{}; }};
          auto task = features::showReportDialog(
              view, sources,
-             [](const features::ReportBuilder&, domain::Term) -> Task<features::PdfBytes> {
+             [](const features::ReportBuilder&,
+                const features::ReportChoices&) -> Task<features::PdfBytes> {
                co_return features::PdfBytes{};
              },
              "Bericht");

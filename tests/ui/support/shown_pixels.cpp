@@ -2,6 +2,7 @@
 
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
+#include <gtkmm/container.h>
 
 #include <algorithm>
 #include <chrono>
