@@ -131,7 +131,7 @@ TEST(ReportActions, ResultSlipsAskWhetherAbsentStudentsGetASlip) {
     click("Drucken");
     ASSERT_TRUE(waitUntil([&] { return harness.printing().jobs.size() == jobs + 1; }));
     const auto& job = harness.printing().jobs.back();
-    EXPECT_EQ(job.name, "Rückmeldungen_Mathe_KA_1");
+    EXPECT_EQ(job.name, "Rückmeldungen_Mathe_KA_1.pdf");
     const auto text = readPdf(job.pdf).flatText();
     EXPECT_THAT(text, HasSubstr("Anna Zander 7b · Mathe · KA 1 · 01.10.2024 Ergebnis: Note 2"));
     EXPECT_EQ(text.find("Ben Yilmaz") != std::string::npos, include);

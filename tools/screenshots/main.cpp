@@ -328,7 +328,7 @@ int main(int argc, char** argv) {
         pump(std::chrono::milliseconds(200));
         auto pickers = testing::ui::descendantsOf<app::DatePicker>(*examDialog);
         if (pickers.size() != 1) throw std::runtime_error("The exam dialog has no date picker");
-        pickers[0]->button().set_active(true);
+        pickers[0]->set_active(true);
         capture(out / "exam-dialog.png");
       }
       // The statistics below the grading key: the right column scrolled to its end.

@@ -1,5 +1,9 @@
 #include "data/backup/backup_reader.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <system_error>
 #include <utility>
 
@@ -74,6 +78,10 @@ BackupContents readBackupFile(const std::filesystem::path& file, std::uint64_t l
   auto archive = std::make_shared<BackupArchive>();
   archive->file = file;
   try {
+    // Told apart from a damaged file: the teacher can do something about permissions.
+    if (::access(file.c_str(), R_OK) != 0 && (errno == EACCES || errno == EPERM)) {
+      throw InvalidBackupException(InvalidBackupException::unreadable);
+    }
     ZipReader zip(file);
     for (const auto& entry : zip.entries()) {
       if (!entry.isDirectory) archive->files.push_back(entry);

@@ -88,6 +88,7 @@ class AutoBackupWriterTest : public ::testing::Test {
 
   std::shared_ptr<AppDatabase> openData(std::optional<std::string> password = std::nullopt) {
     fs::create_directories(paths.pictures());
+    fs::create_directories(folder);
     auto db = waitFor(openDatabaseFile(paths.databaseFile(), std::move(password)));
     waitFor(db->write([](WriteContext& c) {
       const auto classId = c.insert(SchoolClassPatch{

@@ -115,7 +115,7 @@ TEST_F(DatabaseFileTest, PasswordRoundTripThroughTheSameDatabaseObject) {
   expectWrongPassword(openDatabaseFile(file(), "x"), "wrong password after set");
   expectWrongPassword(openDatabaseFile(file(), ""), "empty password after set");
   db = open(first);
-  EXPECT_EQ(testing::queryInt(file(), "PRAGMA user_version", first), 2);
+  EXPECT_EQ(testing::queryInt(file(), "PRAGMA user_version", first), AppDatabase::schemaVersion);
 
   // Change: old fails, new works; rows, version and id counter come along.
   waitFor(db->changeKey(second));
@@ -142,7 +142,7 @@ TEST_F(DatabaseFileTest, PasswordRoundTripThroughTheSameDatabaseObject) {
   EXPECT_EQ(classes[0].id, classId);
   EXPECT_EQ(classes[0].name, "7b");
   EXPECT_EQ(nextId, classId + 1);  // AUTOINCREMENT kept its counter through the copies
-  EXPECT_EQ(version, 2);
+  EXPECT_EQ(version, AppDatabase::schemaVersion);
   EXPECT_FALSE(std::filesystem::exists(file().string() + ".rekey"));
 }
 

@@ -193,12 +193,6 @@ TEST_F(SchemaTest, VersionOneFileGainsAvatarSeedsAsLastColumn) {
         "CASCADE, \"first_name\" TEXT NOT NULL, \"last_name\" TEXT NOT NULL, \"picture\" TEXT "
         "NULL, \"active\" INTEGER NOT NULL DEFAULT 1 CHECK (\"active\" IN (0, 1)), "
         "\"deactivated_at\" INTEGER NULL);"
-        // The tables that the version-3 indexes need, as far as the indexes need them.
-        "CREATE TABLE \"subjects\" (\"id\" INTEGER PRIMARY KEY, \"class_id\" INTEGER);"
-        "CREATE TABLE \"tracks\" (\"id\" INTEGER PRIMARY KEY, \"subject_id\" INTEGER);"
-        "CREATE TABLE \"exams\" (\"id\" INTEGER PRIMARY KEY, \"track_id\" INTEGER);"
-        "CREATE TABLE \"grade_entries\" (\"exam_id\" INTEGER, \"student_id\" INTEGER);"
-        "CREATE TABLE \"term_grades\" (\"student_id\" INTEGER, \"subject_id\" INTEGER);"
         "INSERT INTO \"school_classes\" (\"name\", \"start_year\", \"second_half_start\") "
         "VALUES ('7b', 2024, 0);"
         "INSERT INTO \"students\" (\"class_id\", \"first_name\", \"last_name\") VALUES "

@@ -199,9 +199,13 @@ TEST_F(StudentRepositoryTest, CreateAllStoresTheListInOneWriteWithFreshSeeds) {
   EXPECT_EQ(seeds.size(), 3u);
   // One checkpoint, holding the class as it was before: Lea alone.
   EXPECT_EQ(sessionStarts(classId), 1);
-  EXPECT_EQ(count("SELECT count(*) FROM checkpoints WHERE payload LIKE '%Lea%' AND payload NOT "
-                  "LIKE '%Jürgen%'"),
-            1);
+  {
+    auto stored = waitFor(db->read([](ReadContext& c) { return c.select<Checkpoint>(); }));
+    ASSERT_EQ(stored.size(), 1u);
+    const auto before = ClassSnapshot::decode(stored.front().payload).students;
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before.front().firstName, "Lea");
+  }
   EXPECT_EQ(count("SELECT count(*) FROM students"), 4);
 }
 
