@@ -109,8 +109,10 @@ TEST(AutoBackupUi, OncePerDayAfterAChangeAndAtOnceOnRequest) {
   ASSERT_TRUE(waitUntil([&] { return archivesIn(stick.path()).size() == 2; },
                         std::chrono::milliseconds(20000)));
 
-  // "Jetzt sichern" does not wait for the next day.
+  // "Jetzt sichern" does not wait for the next day (once the running backup has finished).
   clock.now = l10n::localDateTime(2026, 12, 16, 7, 31, 0);
+  ASSERT_TRUE(waitUntil([] { return get("Jetzt sichern").get_sensitive(); },
+                        std::chrono::milliseconds(20000)));
   click("Jetzt sichern");
   ASSERT_TRUE(waitUntil([&] { return archivesIn(stick.path()).size() == 3; },
                         std::chrono::milliseconds(20000)));
