@@ -29,6 +29,8 @@ void awaitFrame(GtkWidget* window) {
   const bool done = runMainLoopUntil([&] { return painted; }, std::chrono::seconds(5));
   g_signal_handler_disconnect(clock, handler);
   if (!done) throw std::runtime_error("The window painted no frame");
+  // The X server draws asynchronously: wait until it has carried out the frame's requests.
+  gdk_display_sync(gdk_window_get_display(gdkWindow));
   settle();
 }
 
@@ -44,10 +46,30 @@ std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
   return out << "(" << colour.r << ", " << colour.g << ", " << colour.b << ")";
 }
 
+// Whether nothing at all has been drawn yet: every sampled pixel is black. Our window always
+// has non-black parts (the sidebar), so this never hides a black page area.
+bool nothingDrawn(const Glib::RefPtr<Gdk::Pixbuf>& shot) {
+  for (int i = 1; i < 16; ++i) {
+    for (int j = 1; j < 16; ++j) {
+      const Rgb colour = pixelAt(shot, shot->get_width() * i / 16, shot->get_height() * j / 16);
+      if (colour.r != 0 || colour.g != 0 || colour.b != 0) return false;
+    }
+  }
+  return true;
+}
+
 Glib::RefPtr<Gdk::Pixbuf> captureWindow(Gtk::Window& window) {
-  awaitFrame(GTK_WIDGET(window.gobj()));
-  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window.gobj()));
-  return picture(gdkWindow, gdk_window_get_width(gdkWindow), gdk_window_get_height(gdkWindow));
+  GdkWindow* gdkWindow = nullptr;
+  Glib::RefPtr<Gdk::Pixbuf> shot;
+  // A window mapped a moment ago may not have reached the X server's screen yet under load.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    awaitFrame(GTK_WIDGET(window.gobj()));
+    gdkWindow = gtk_widget_get_window(GTK_WIDGET(window.gobj()));
+    shot = picture(gdkWindow, gdk_window_get_width(gdkWindow), gdk_window_get_height(gdkWindow));
+    if (!nothingDrawn(shot)) break;
+    settleFor(std::chrono::milliseconds(50));
+  }
+  return shot;
 }
 
 Glib::RefPtr<Gdk::Pixbuf> captureScreen() {
