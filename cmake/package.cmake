@@ -2,15 +2,6 @@
 # cmake/install.cmake (scripts/package builds it from a clean tree). dpkg-shlibdeps computes
 # the library dependencies from what the program and its library actually link.
 
-set(VIDARORADI_MAINTAINER "Vidaroradi-Team <team@vidaroradi.de>" CACHE STRING
-  "Maintainer of the Debian package (name <address>)")
-set(VIDARORADI_DEVELOPER "Vidaroradi-Team" CACHE STRING "Who makes the program")
-set(VIDARORADI_HOMEPAGE "https://vidaroradi.de/" CACHE STRING "The program's web page")
-set(VIDARORADI_SCREENSHOT_URL "https://vidaroradi.de/docs" CACHE STRING
-  "Where the README's pictures (docs/*.png) are published, for the AppStream screenshots")
-set(VIDARORADI_LICENSE "LicenseRef-proprietary" CACHE STRING
-  "SPDX expression of the program's licence")
-
 # The Debian changelog's date: RFC 2822 at noon UTC of the release day.
 execute_process(COMMAND date -u -R -d "${VIDARORADI_RELEASE_DATE} 12:00 UTC"
   OUTPUT_VARIABLE VIDARORADI_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
