@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "large_fixture.h"
 #include "data/async/main_loop.h"
 #include "data/backup/auto_backup_writer.h"
 #include "data/backup/backup_service.h"
@@ -34,20 +35,7 @@ namespace fs = std::filesystem;
 using namespace vidaroradi;
 using Clock = std::chrono::steady_clock;
 
-fs::path ownDirectory() { return fs::canonical("/proc/self/exe").parent_path(); }
-
-fs::path largeFixture() {
-  fs::path directory = ownDirectory() / "fixtures" / "large";
-  if (fs::exists(directory / "vidaroradi.sqlite")) return directory;
-  fs::path tool = ownDirectory().parent_path() / "tools" / "demo-data";
-  fs::path partial = ownDirectory() / "fixtures" / "large.partial";
-  fs::remove_all(partial);
-  std::string command = "'" + tool.string() + "' '" + partial.string() + "' --large";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("demo-data failed");
-  fs::create_directories(directory.parent_path());
-  fs::rename(partial, directory);
-  return directory;
-}
+fs::path largeFixture() { return bench::largeFixtureDirectory(); }
 
 // A copy of the fixture's data directory and an empty backup folder, opened once per run.
 struct DataSet {

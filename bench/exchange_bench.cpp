@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "large_fixture.h"
 #include "data/async/main_loop.h"
 #include "data/database/database.h"
 #include "data/database/database_file.h"
@@ -37,21 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vidaroradi;
 
-fs::path ownDirectory() { return fs::canonical("/proc/self/exe").parent_path(); }
-
-fs::path largeFixture() {
-  fs::path directory = ownDirectory() / "fixtures" / "large";
-  fs::path file = directory / "vidaroradi.sqlite";
-  if (fs::exists(file)) return file;
-  fs::path tool = ownDirectory().parent_path() / "tools" / "demo-data";
-  fs::path partial = ownDirectory() / "fixtures" / "large.partial";
-  fs::remove_all(partial);
-  std::string command = "'" + tool.string() + "' '" + partial.string() + "' --large";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("demo-data failed");
-  fs::create_directories(directory.parent_path());
-  fs::rename(partial, directory);
-  return file;
-}
+fs::path largeFixture() { return bench::largeFixtureDirectory() / "vidaroradi.sqlite"; }
 
 // The gradebook of the large class, read once from a copy of the fixture.
 data::GradebookRef largeGradebook() {

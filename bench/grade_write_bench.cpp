@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "large_fixture.h"
 #include "data/async/main_loop.h"
 #include "data/checkpoints/checkpoint_service.h"
 #include "data/checkpoints/class_writer.h"
@@ -31,22 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vidaroradi;
 
-fs::path ownDirectory() { return fs::canonical("/proc/self/exe").parent_path(); }
-
-// The large demo data set, made on first use.
-fs::path largeFixture() {
-  fs::path directory = ownDirectory() / "fixtures" / "large";
-  fs::path file = directory / "vidaroradi.sqlite";
-  if (fs::exists(file)) return file;
-  fs::path tool = ownDirectory().parent_path() / "tools" / "demo-data";
-  fs::path partial = ownDirectory() / "fixtures" / "large.partial";
-  fs::remove_all(partial);
-  std::string command = "'" + tool.string() + "' '" + partial.string() + "' --large";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("demo-data failed");
-  fs::create_directories(directory.parent_path());
-  fs::rename(partial, directory);
-  return file;
-}
+fs::path largeFixture() { return bench::largeFixtureDirectory() / "vidaroradi.sqlite"; }
 
 class TempCopy {
  public:
