@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "data/async/main_loop.h"
+#include "data/async/thread_priority.h"
 #include "data/backup/auto_backup_names.h"
 
 namespace vidaroradi::data {
@@ -64,11 +65,13 @@ void requireFolder(const fs::path& folder) {
 Task<void> exportInto(std::shared_ptr<AppDatabase> database, AppPaths paths, fs::path target,
                       domain::DateTime time) {
   const BackupService service([time] { return time; });
-  co_await service.exportBackup(std::move(database), std::move(paths), std::move(target));
+  co_await service.exportBackup(std::move(database), std::move(paths), std::move(target),
+                                BackupService::Urgency::background);
 }
 
 Task<std::vector<fs::path>> pruneInBackground(fs::path folder, int keep) {
   std::function<std::vector<fs::path>()> prune = [folder, keep] {
+    lowerThisThreadsPriority();
     return pruneAutoBackups(folder, keep);
   };
   return runInBackground(std::move(prune));

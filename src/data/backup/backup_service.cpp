@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "data/async/main_loop.h"
+#include "data/async/thread_priority.h"
 #include "data/backup/backup_install.h"
 #include "data/backup/backup_limits.h"
 #include "data/backup/backup_reader.h"
@@ -86,7 +87,8 @@ void writeBackupFile(const std::filesystem::path& snapshot, const AppPaths& path
 // GCC 12 destroys lambda temporaries inside a co_await expression twice, so every awaited
 // task below is made in a statement of its own first.
 Task<void> exportTo(std::shared_ptr<AppDatabase> database, AppPaths paths,
-                    std::filesystem::path target, BackupService::Clock clock) {
+                    std::filesystem::path target, BackupService::Clock clock,
+                    BackupService::Urgency urgency) {
   const std::filesystem::path file = paths.databaseFile();
   // A snapshot beside the database, under a name the next opening removes should the
   // program die before this export does: inside a transaction nothing writes to the file, so
@@ -101,8 +103,9 @@ Task<void> exportTo(std::shared_ptr<AppDatabase> database, AppPaths paths,
   co_await copying;
   // The snapshot goes before the export completes (not whenever the last copy of this
   // closure is dropped), so a caller may remove the directory right afterwards.
-  std::function<void()> write = [copy = snapshot->path(), paths, target, clock] {
+  std::function<void()> write = [copy = snapshot->path(), paths, target, clock, urgency] {
     const RemovedAtEnd removed(copy);
+    if (urgency == BackupService::Urgency::background) lowerThisThreadsPriority();
     writeBackupFile(copy, paths, target, clock());
   };
   Task<void> written = runInBackground(std::move(write));
@@ -117,9 +120,10 @@ BackupService::BackupService(Clock clock, std::uint64_t unpackLimit, InstallFaul
     : clock_(std::move(clock)), unpackLimit_(unpackLimit), installFault_(std::move(installFault)) {}
 
 Task<void> BackupService::exportBackup(std::shared_ptr<AppDatabase> database, AppPaths paths,
-                                       std::filesystem::path targetFile) const {
+                                       std::filesystem::path targetFile,
+                                       Urgency urgency) const {
   if (!database) throw std::invalid_argument("database");
-  return exportTo(std::move(database), std::move(paths), std::move(targetFile), clock_);
+  return exportTo(std::move(database), std::move(paths), std::move(targetFile), clock_, urgency);
 }
 
 Task<BackupContents> BackupService::read(std::filesystem::path file) const {

@@ -34,6 +34,10 @@ class BackupService {
   using Clock = std::function<domain::DateTime()>;
   static domain::DateTime systemNow();
 
+  // Whether someone waits for an export: a teacher's own export runs at full speed, an
+  // automatic one gives way to typing.
+  enum class Urgency { waitedFor, background };
+
   // read() refuses archives whose files unpack to more than this together (besides the
   // limits of each entry, backup_limits.h).
   static constexpr std::uint64_t defaultUnpackLimit = UINT64_MAX;
@@ -49,7 +53,8 @@ class BackupService {
   // leaves no partly written file, and an existing target as it was.
   // (Named exportBackup: "export" is a C++ keyword.)
   Task<void> exportBackup(std::shared_ptr<AppDatabase> database, AppPaths paths,
-                          std::filesystem::path targetFile) const;
+                          std::filesystem::path targetFile,
+                          Urgency urgency = Urgency::waitedFor) const;
 
   // Opens and checks a backup file. Fails with InvalidBackupException for anything it
   // cannot use: "invalid" for a damaged or foreign file, a manifest that is missing or
