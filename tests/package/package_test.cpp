@@ -158,6 +158,11 @@ class StartedProgram {
     std::vector<char*> args = {argv[0].data(), nullptr};
     gchar** env = g_get_environ();
     env = g_environ_setenv(env, "XDG_DATA_HOME", (data_.path() / "data").c_str(), TRUE);
+    // The scratch root's shared files first, then the system's (GTK's settings schemas and
+    // icon themes), as on a machine where the package is installed into /usr.
+    const std::string dataDirs = (package().root / "usr" / "share").string() +
+                                 ":/usr/local/share:/usr/share";
+    env = g_environ_setenv(env, "XDG_DATA_DIRS", dataDirs.c_str(), TRUE);
     env = g_environ_setenv(env, "GDK_BACKEND", "x11", TRUE);
     env = g_environ_setenv(env, "NO_AT_BRIDGE", "1", TRUE);
     GError* error = nullptr;
@@ -188,8 +193,7 @@ std::string startupWmClass(const fs::path& desktopEntry) {
                                                                                 : "";
 }
 
-// Fails on the merged tree (GTK finds no image loaders in the scratch root); not delivered yet.
-TEST(DebianPackage, DISABLED_TheUnpackedProgramShowsItsThemedWindowWithItsIcon) {
+TEST(DebianPackage, TheUnpackedProgramShowsItsThemedWindowWithItsIcon) {
   StartedProgram program(installed("bin/vidaroradi"));
   const auto window = ProgramWindow::waitFor(program.pid(), std::chrono::seconds(60));
   ASSERT_TRUE(window) << "no window of the unpacked program appeared";
