@@ -204,6 +204,19 @@ TEST_F(ShortcutsTest, PrintKeyOpensTheReportOfTheScreen) {
   EXPECT_TRUE(openDialogs(harness.window()).empty());
 }
 
+TEST_F(ShortcutsTest, ExportKeyOpensTheGradeExportOfTheClassOnly) {
+  openClass();
+  press(GDK_KEY_e, GDK_CONTROL_MASK);
+  EXPECT_EQ(dialogTitles(), std::vector<std::string>{"Noten exportieren"});
+  closeDialogs();
+  // Only the class screen exports grades.
+  go(app::Routes::student(ids.classId, ids.student));
+  ASSERT_TRUE(waitUntil([] { return isShown("Anna Adler"); }));
+  press(GDK_KEY_e, GDK_CONTROL_MASK);
+  settleFor(std::chrono::milliseconds(200));
+  EXPECT_TRUE(openDialogs(harness.window()).empty());
+}
+
 // Fails on the merged tree; the behaviour is not delivered yet.
 TEST_F(ShortcutsTest, DISABLED_FindFocusesTheFilterWhichNarrowsTheStudentsAsYouType) {
   openClass();

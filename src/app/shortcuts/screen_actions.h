@@ -20,6 +20,7 @@ inline constexpr const char* report = "report";
 inline constexpr const char* back = "back";
 inline constexpr const char* settings = "settings";
 inline constexpr const char* find = "find";
+inline constexpr const char* exportGrades = "export";
 inline constexpr const char* firstTab = "tab1";
 inline constexpr const char* secondTab = "tab2";
 inline constexpr const char* thirdTab = "tab3";

@@ -21,6 +21,7 @@ const std::vector<Shortcut>& shortcutTable() {
         {"<Primary>2", actions::secondTab, t.shortcutSubjectsTab(), classes},
         {"<Primary>3", actions::thirdTab, t.shortcutOverviewTab(), classes},
         {"<Primary>f", actions::find, t.shortcutFind(), classes},
+        {"<Primary>e", actions::exportGrades, t.exportTitle(), classes},
     };
   }();
   return table;

@@ -75,6 +75,8 @@ class ClassView : public Gtk::Box {
         std::vector<Gtk::Widget*>{edit, report, exportButton, copy, checkpoints, remove}, tabs_);
     pack_start(*scaffold_, Gtk::PACK_EXPAND_WIDGET);
     app::addScreenAction(*this, app::actions::report, [report] { report->clicked(); });
+    app::addScreenAction(*this, app::actions::exportGrades,
+                         [exportButton] { exportButton->clicked(); });
     int page = 0;
     for (const char* action :
          {app::actions::firstTab, app::actions::secondTab, app::actions::thirdTab}) {
