@@ -31,6 +31,7 @@
 #include "app/embedding_internal.h"
 #include "app/views/date_picker.h"
 #include "app/router/routes.h"
+#include "app/shortcuts/screen_actions.h"
 #include "app/sidebar_layout.h"
 #include "data/async/main_loop.h"
 #include "data/checkpoints/checkpoint_service.h"
@@ -340,6 +341,13 @@ int main(int argc, char** argv) {
         adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
         capture(out / "exam-statistics.png");
       }
+      // A test with too many results below "ausreichend": the warning under its distribution.
+      go(services, app::Routes::exam(classId, ids.hardExamId));
+      waitForContent(root, "hard exam", [&] {
+        auto screens = testing::ui::descendantsOf<features::ExamScreen>(root);
+        return screens.size() == 1 && screens[0]->view() != nullptr;
+      });
+      capture(out / "exam-warning.png");
 
       // The reports, from the gradebook the exam screen follows.
       const auto& loadedBook = services.read(app::services::gradebook(classId));
@@ -364,6 +372,13 @@ int main(int argc, char** argv) {
       go(services, app::Routes::settings);
       waitForContent(root, "settings screen");
       capture(out / "settings-screen.png");
+
+      // The shortcuts window, as Ctrl+? opens it.
+      if (!app::activateScreenAction(root, app::actions::showShortcuts)) {
+        throw std::runtime_error("No screen offers the shortcuts window");
+      }
+      pump(std::chrono::milliseconds(400));
+      capture(out / "shortcuts-window.png");
     }
 
     const fs::path lockedDir = lockedHome / data::AppPaths::applicationId;

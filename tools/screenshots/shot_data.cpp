@@ -129,6 +129,8 @@ class Filler {
       directExam(run, english_.tracks[1], "Vokabeltest", date(11, 6), {});
       pointsExam(run, maths_.tracks[0], "2", date(11, 13), 48, {});
       directExam(run, german_.tracks[1], "Referat", date(11, 20), {});
+      ids_.hardExamId =
+          directExam(run, english_.tracks[0], "Grammatiktest", date(11, 27), {.shift = 1.7});
       directExam(run, german_.tracks[0], "2", date(12, 1), {.absent = 4});
     }
     clock_.set(daysBefore(now, 8, 17, 5));
@@ -173,6 +175,7 @@ class Filler {
   struct Marking {
     int absent = -1;       // the student missing, if any
     int gradedCount = 99;  // results entered so far, in the order the students were added
+    double shift = 0;      // added to every student's usual grade: a hard test
   };
 
   // Six ASCII letters from the name: avatar seeds are plain text.
@@ -226,7 +229,8 @@ class Filler {
       if (i == marking.absent) {
         waitFor(run.exams.setAbsent(exam, student, true));
       } else {
-        setResult(student, kPupils[static_cast<std::size_t>(i)].ability + spread(number, i));
+        setResult(student,
+                  kPupils[static_cast<std::size_t>(i)].ability + spread(number, i) + marking.shift);
       }
     }
   }

@@ -16,6 +16,7 @@ struct ShotIds {
   std::int64_t studentId = 0;  // a student with results in every subject and term grades
   std::int64_t subjectId = 0;  // Mathematik
   std::int64_t examId = 0;     // the newest maths test: points, partly graded, one absent
+  std::int64_t hardExamId = 0;  // an English test with too many results below "ausreichend"
 };
 
 // Creates the database in the data directory. Runs the main loop while it waits.
