@@ -105,10 +105,11 @@ TEST(ExamScreen, DirectGradingAcceptsGradesWithTendenciesAndRefusesTheRest) {
     EXPECT_EQ(row(view, i).cell().get_text(), stored) << typed;
   }
 
-  // Refused in an inner row: Enter keeps the focus there (a row follows it).
+  // Refused in an inner row, typed key by key: Enter keeps the focus there (a row follows
+  // it) and the message shows.
   for (const std::string typed : {"6+", "0", "7", "2+-", "abc"}) {
     auto& last = row(view, 5);
-    typeIntoRow(last, typed);
+    typeKeysIntoRow(last, typed);
     EXPECT_EQ(last.error(), kInvalidGrade) << typed;
     EXPECT_EQ(last.cell().get_tooltip_text(), kInvalidGrade) << typed;
     EXPECT_TRUE(hasErrorBorder(last)) << typed;
