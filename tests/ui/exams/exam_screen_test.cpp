@@ -12,6 +12,7 @@
 #include "data/database/sqlite.h"
 #include "ui/exams/exam_fixture.h"
 #include "ui/support/database_lock.h"
+#include "ui/support/input.h"
 #include "ui/support/wait.h"
 #include "ui/support/widgets.h"
 
@@ -294,7 +295,7 @@ TEST(ExamScreen, ARefusedAbsenceIsSaidAndTheTickGoesBack) {
   auto& view = openExam(harness, fixture);
   DatabaseLock lock(harness.dataDir() / "vidaroradi.sqlite");
 
-  row(view, 1).absentBox().set_active(true);
+  clickOn(row(view, 1).absentBox());  // a click on the box, as the teacher ticks it
   ASSERT_TRUE(waitUntil([&] { return harness.toaster().showing(); }));
   EXPECT_TRUE(harness.toaster().isError());
   EXPECT_EQ(harness.toaster().text().rfind("Fehler: ", 0), 0u) << harness.toaster().text();
