@@ -13,6 +13,7 @@
 #include "ui/exams/exam_fixture.h"
 #include "ui/support/database_lock.h"
 #include "ui/support/input.h"
+#include "ui/support/keys.h"
 #include "ui/support/wait.h"
 #include "ui/support/widgets.h"
 
@@ -182,7 +183,8 @@ TEST(ExamScreen, TextTypedInOneRowSurvivesAnotherRowsWrite) {
 
   third->focusCell();
   settle();
-  third->cell().set_text("4+");
+  for (const guint key : {GDK_KEY_4, GDK_KEY_plus}) pressKey(harness.window(), key);
+  ASSERT_EQ(third->cell().get_text(), "4+");
   // The second row is written (as by its own commit) while the third has the focus.
   auto repository = harness.services().read(app::services::examRepository);
   waitFor(repository->setGrade(fixture.examId, fixture.studentIds[1], domain::Grade{3}));
@@ -201,7 +203,7 @@ TEST(ExamScreen, TextTypedInOneRowSurvivesAnotherRowsWrite) {
   settle();
   EXPECT_TRUE(third->cell().is_focus());
   EXPECT_EQ(third->cell().get_text(), "4+");
-  gtk_widget_activate(GTK_WIDGET(third->cell().gobj()));
+  pressKey(harness.window(), GDK_KEY_Return);
   ASSERT_TRUE(waitUntil([&] { return storedGrade(harness, fixture, 2) == "4+"; }));
 }
 
