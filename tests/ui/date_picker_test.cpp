@@ -167,6 +167,14 @@ TEST_F(DatePickerTest, AClickOnADayPicksIt) {
   EXPECT_EQ(chosen(), l10n::formatDate(day(picked.year, picked.month, picked.day)));
   EXPECT_EQ(picker().get_label(), chosen());
   EXPECT_FALSE(isOpen());
+
+  // A day of the next month, greyed in the last row, is a pick too: January 2026's grid
+  // ends on Sunday 8 February.
+  openCalendar();
+  ASSERT_EQ(inCalendar().month, 1);
+  clickAt(calendar(), calendar().get_allocated_width() - 14, calendar().get_allocated_height() - 10);
+  EXPECT_FALSE(isOpen());
+  EXPECT_EQ(chosen(), "08.02.2026");
 }
 
 TEST_F(DatePickerTest, TheOpenCalendarLiesWhollyInsideTheExamDialog) {

@@ -140,11 +140,18 @@ bool DatePicker::makeRoomBelow() {
   // The popover is hidden and asks for no room yet; its calendar (with its margin) does.
   calendar_->get_preferred_height(minimum, natural);
   neededHeight_ = bottom + natural + kPopoverGap;
-  if (window->get_allocated_height() >= neededHeight_) return false;
+  // What the window asks for, not what it has: it may still be shrinking from the last time.
+  int windowMinimum = 0;
+  int windowNatural = 0;
+  window->get_preferred_height(windowMinimum, windowNatural);
+  if (windowNatural >= neededHeight_) return false;
   int width = -1;
   int height = -1;
   window->get_size_request(width, height);
   windowHeightRequest_ = height;
+  // Its width as it is: a window that cannot be resized takes its natural width otherwise.
+  window->set_size_request(std::max(width, window->get_allocated_width()), neededHeight_);
+  if (window->get_allocated_height() >= neededHeight_) return false;
   popupPending_ = true;
   windowResized_ = window->signal_size_allocate().connect(
       sigc::mem_fun(*this, &DatePicker::onWindowAllocated), true);
@@ -154,8 +161,6 @@ bool DatePicker::makeRoomBelow() {
         return false;
       },
       kGrowTimeoutMs);
-  // Its width as it is: a window that cannot be resized takes its natural width otherwise.
-  window->set_size_request(std::max(width, window->get_allocated_width()), neededHeight_);
   return true;
 }
 
