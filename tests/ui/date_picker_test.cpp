@@ -64,12 +64,12 @@ class DatePickerTest : public ::testing::Test {
   }
   std::string chosen() { return l10n::formatDate(examDialog().chosenDate()); }
   // The calendar opens once the dialog has grown to hold it.
-  // The popover's window is placed and shown when the dialog lays out its next frame.
+  // The calendar is popped up at once or once the dialog has grown to hold it, and laid out
+  // on the dialog's next frame (a click before lands where it is not yet).
   bool opens() {
-    return waitUntil([this] {
-      return isOpen() && calendar().get_mapped() &&
-             gdk_window_is_viewable(calendar().get_window()->gobj());
-    });
+    if (!waitUntil([this] { return isOpen() && calendar().get_mapped(); })) return false;
+    captureWindow(*dialog);
+    return true;
   }
   // Opens the calendar with a click on the date button.
   void openCalendar() {
