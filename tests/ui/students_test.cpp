@@ -5,6 +5,7 @@
 
 #include <gdkmm/pixbuf.h>
 #include <gtkmm/button.h>
+#include <gtkmm/comboboxtext.h>
 #include <gtkmm/image.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/scrolledwindow.h>
@@ -322,12 +323,19 @@ TEST(StudentScreen, ShowsResultsAndStoresAndResetsTermGrades) {
   EXPECT_EQ(badge->get_tooltip_text(), "1 · 01.10.2024");
   EXPECT_TRUE(isShown("abw."));
   EXPECT_TRUE(isShown("Ø 2,3"));
-  // Two decimals chosen: the averages follow at once, and back.
-  harness.services().notifier(app::services::averageDecimals).set(2);
+  // Two decimals chosen on the settings page: the screen opens with them; set back, the
+  // averages follow at once.
+  go(harness, app::Routes::settings);
+  ASSERT_TRUE(waitUntil([] { return isShown("Anzeige"); }));
+  auto* decimals = dynamic_cast<Gtk::ComboBoxText*>(&get("Nachkommastellen bei Durchschnitten"));
+  ASSERT_NE(decimals, nullptr);
+  decimals->set_active_text("Zwei Stellen (2,33)");
+  go(harness, app::Routes::student(ids.classId, ids.anna));
   ASSERT_TRUE(waitUntil([] { return isShown("Ø 2,33"); })) << shown();
   EXPECT_FALSE(isShown("Ø 2,3"));
   harness.services().notifier(app::services::averageDecimals).set(1);
   ASSERT_TRUE(waitUntil([] { return isShown("Ø 2,3"); })) << shown();
+  EXPECT_FALSE(isShown("Ø 2,33"));
 
   // Midterm: its exam counts (2- → 2,3, suggestion 2); final term: the same grade.
   auto rows = termRows(harness);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 
 #include "app/app_services.h"
 #include "app/data_services.h"
@@ -16,6 +17,7 @@
 #include "data/repositories/preset_repository.h"
 #include "data/repositories/student_repository.h"
 #include "data/repositories/subject_repository.h"
+#include "ui/support/keys.h"
 #include "ui/support/tree.h"
 #include "ui/support/wait.h"
 #include "ui/support/widgets.h"
@@ -108,6 +110,17 @@ void typeIntoRow(features::EntryRow& row, const std::string& text) {
   settle();
   row.cell().set_text(text);
   gtk_widget_activate(GTK_WIDGET(row.cell().gobj()));
+  settleWrites();
+}
+
+void typeKeysIntoRow(features::EntryRow& row, const std::string& text) {
+  row.focusCell();
+  settle();
+  row.cell().set_text("");
+  auto* window = dynamic_cast<Gtk::Window*>(row.get_toplevel());
+  if (!window) throw std::runtime_error("The row is not in a window");
+  for (const gunichar c : Glib::ustring(text)) pressKey(*window, gdk_unicode_to_keyval(c));
+  pressKey(*window, GDK_KEY_Return);
   settleWrites();
 }
 

@@ -49,6 +49,8 @@ data::GradebookRef currentGradebook(AppHarness& harness, std::int64_t classId);
 // Types into a row's cell (giving it the focus) and presses Enter, then lets the write
 // come back.
 void typeIntoRow(features::EntryRow& row, const std::string& text);
+// The same typed key by key into the window, Enter included, as the keyboard sends them.
+void typeKeysIntoRow(features::EntryRow& row, const std::string& text);
 
 // Waits until the database work in flight has come back through the gradebook.
 void settleWrites();

@@ -12,6 +12,8 @@
 #include "data/database/sqlite.h"
 #include "ui/exams/exam_fixture.h"
 #include "ui/support/database_lock.h"
+#include "ui/support/input.h"
+#include "ui/support/keys.h"
 #include "ui/support/wait.h"
 #include "ui/support/widgets.h"
 
@@ -105,10 +107,11 @@ TEST(ExamScreen, DirectGradingAcceptsGradesWithTendenciesAndRefusesTheRest) {
     EXPECT_EQ(row(view, i).cell().get_text(), stored) << typed;
   }
 
-  // Refused in an inner row: Enter keeps the focus there (a row follows it).
+  // Refused in an inner row, typed key by key: Enter keeps the focus there (a row follows
+  // it) and the message shows.
   for (const std::string typed : {"6+", "0", "7", "2+-", "abc"}) {
     auto& last = row(view, 5);
-    typeIntoRow(last, typed);
+    typeKeysIntoRow(last, typed);
     EXPECT_EQ(last.error(), kInvalidGrade) << typed;
     EXPECT_EQ(last.cell().get_tooltip_text(), kInvalidGrade) << typed;
     EXPECT_TRUE(hasErrorBorder(last)) << typed;
@@ -180,7 +183,8 @@ TEST(ExamScreen, TextTypedInOneRowSurvivesAnotherRowsWrite) {
 
   third->focusCell();
   settle();
-  third->cell().set_text("4+");
+  for (const guint key : {GDK_KEY_4, GDK_KEY_plus}) pressKey(harness.window(), key);
+  ASSERT_EQ(third->cell().get_text(), "4+");
   // The second row is written (as by its own commit) while the third has the focus.
   auto repository = harness.services().read(app::services::examRepository);
   waitFor(repository->setGrade(fixture.examId, fixture.studentIds[1], domain::Grade{3}));
@@ -199,7 +203,7 @@ TEST(ExamScreen, TextTypedInOneRowSurvivesAnotherRowsWrite) {
   settle();
   EXPECT_TRUE(third->cell().is_focus());
   EXPECT_EQ(third->cell().get_text(), "4+");
-  gtk_widget_activate(GTK_WIDGET(third->cell().gobj()));
+  pressKey(harness.window(), GDK_KEY_Return);
   ASSERT_TRUE(waitUntil([&] { return storedGrade(harness, fixture, 2) == "4+"; }));
 }
 
@@ -293,7 +297,7 @@ TEST(ExamScreen, ARefusedAbsenceIsSaidAndTheTickGoesBack) {
   auto& view = openExam(harness, fixture);
   DatabaseLock lock(harness.dataDir() / "vidaroradi.sqlite");
 
-  row(view, 1).absentBox().set_active(true);
+  clickOn(row(view, 1).absentBox());  // a click on the box, as the teacher ticks it
   ASSERT_TRUE(waitUntil([&] { return harness.toaster().showing(); }));
   EXPECT_TRUE(harness.toaster().isError());
   EXPECT_EQ(harness.toaster().text().rfind("Fehler: ", 0), 0u) << harness.toaster().text();
