@@ -44,7 +44,6 @@ void expectCentredThenClose(AppHarness& harness, const std::string& what) {
   EXPECT_TRUE(openDialogs(harness.window()).empty());
 }
 
-// Fails on the merged tree; the behaviour is not delivered yet.
 TEST(DialogPlacement, EveryDialogIsModalAndCentredOnTheMainWindow) {
   AppHarness harness;
   auto& view = harness.root();

@@ -32,7 +32,6 @@ void expectSideBySide(const Glib::RefPtr<Gdk::Pixbuf>& picture, const std::strin
   }
 }
 
-// Fails on the merged tree; the behaviour is not delivered yet.
 TEST(SettingsLayout, PasswordAndBackupButtonsStandSideBySide) {
   AppHarness harness([](const std::filesystem::path& dataDir) {
     data::DatabaseSession session(data::AppPaths{dataDir});
