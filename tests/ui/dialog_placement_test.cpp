@@ -44,8 +44,7 @@ void expectCentredThenClose(AppHarness& harness, const std::string& what) {
   EXPECT_TRUE(openDialogs(harness.window()).empty());
 }
 
-// Fails on the merged tree; the behaviour is not delivered yet.
-TEST(DialogPlacement, DISABLED_EveryDialogIsModalAndCentredOnTheMainWindow) {
+TEST(DialogPlacement, EveryDialogIsModalAndCentredOnTheMainWindow) {
   AppHarness harness;
   auto& view = harness.root();
   const auto now = [] { return day(2026, 9, 1); };

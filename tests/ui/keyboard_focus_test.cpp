@@ -12,6 +12,7 @@
 #include "features/students/students_tab.h"
 #include "ui/class_data.h"
 #include "ui/support/app_harness.h"
+#include "ui/support/keys.h"
 #include "ui/support/shown_pixels.h"
 #include "ui/support/tree.h"
 #include "ui/support/wait.h"
@@ -37,8 +38,7 @@ void expectVisibleFocusRing(AppHarness& harness, Gtk::Widget& control, Gtk::Widg
                                 << "the focus, " << with << " with it";
 }
 
-// Fails on the merged tree; the behaviour is not delivered yet.
-TEST(KeyboardFocus, DISABLED_NameLinksAndTheTabBarShowAFocusRing) {
+TEST(KeyboardFocus, NameLinksAndTheTabBarShowAFocusRing) {
   std::int64_t classId = 0;
   AppHarness harness([&](const std::filesystem::path& dir) {
     fillClassData(dir, [&](Repositories& r) {
@@ -59,8 +59,7 @@ TEST(KeyboardFocus, DISABLED_NameLinksAndTheTabBarShowAFocusRing) {
   expectVisibleFocusRing(harness, *notebooks[0], tabLabel, 8, add);
 }
 
-// Fails on the merged tree; the behaviour is not delivered yet.
-TEST(KeyboardFocus, DISABLED_AnEmptyClassListIsNoTabStop) {
+TEST(KeyboardFocus, AnEmptyClassListIsNoTabStop) {
   AppHarness harness;
   ASSERT_TRUE(waitUntil([] { return isShown("Noch keine Klassen vorhanden."); }));
   auto sidebars = descendantsOf<app::Sidebar>(harness.root());
@@ -70,8 +69,7 @@ TEST(KeyboardFocus, DISABLED_AnEmptyClassListIsNoTabStop) {
   ASSERT_NE(collapse, nullptr);
   collapse->grab_focus();
   settle();
-  gtk_test_widget_send_key(GTK_WIDGET(harness.window().gobj()), GDK_KEY_Tab, GdkModifierType(0));
-  settle();
+  pressKey(harness.window(), GDK_KEY_Tab);
   Gtk::Widget* focus = harness.window().get_focus();
   ASSERT_NE(focus, nullptr);
   EXPECT_EQ(focus->get_accessible()->get_name(), "Neue Klasse")

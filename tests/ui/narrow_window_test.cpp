@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <gtkmm/progressbar.h>
+#include <gtkmm/scrolledwindow.h>
 
 #include <string>
 
@@ -26,8 +27,7 @@ bool loaded(AppHarness& harness) {
   return true;
 }
 
-// Fails on the merged tree; the behaviour is not delivered yet.
-TEST(NarrowWindow, DISABLED_EveryScreensHeaderActionsAreReachableAt1024By640) {
+TEST(NarrowWindow, EveryScreensHeaderActionsAreReachableAt1024By640) {
   ExamFixture fixture;
   AppHarness harness([&](const auto& dir) {
     ExamFixtureOptions options;
@@ -55,7 +55,8 @@ TEST(NarrowWindow, DISABLED_EveryScreensHeaderActionsAreReachableAt1024By640) {
     EXPECT_EQ(window.get_height(), 640);
     int actions = 0;
     for (auto* row : descendantsOf<app::WrappingRow>(harness.root())) {
-      if (!row->get_mapped()) continue;
+      // Rows in a scrolling body (the settings cards' buttons) are reached by scrolling.
+      if (!row->get_mapped() || ancestorOf<Gtk::ScrolledWindow>(*row)) continue;
       for (auto* action : row->get_children()) {
         if (!action->get_visible()) continue;
         ++actions;

@@ -32,8 +32,7 @@ void expectSideBySide(const Glib::RefPtr<Gdk::Pixbuf>& picture, const std::strin
   }
 }
 
-// Fails on the merged tree; the behaviour is not delivered yet.
-TEST(SettingsLayout, DISABLED_PasswordAndBackupButtonsStandSideBySide) {
+TEST(SettingsLayout, PasswordAndBackupButtonsStandSideBySide) {
   AppHarness harness([](const std::filesystem::path& dataDir) {
     data::DatabaseSession session(data::AppPaths{dataDir});
     waitFor(session.build());
@@ -45,6 +44,9 @@ TEST(SettingsLayout, DISABLED_PasswordAndBackupButtonsStandSideBySide) {
   click("Entsperren");
   harness.services().read(app::services::router)->go(app::Routes::settings);
   ASSERT_TRUE(waitUntil([] { return isShown("Passwort ändern"); }));
+  // Tall enough that the backup card is on screen without scrolling.
+  harness.window().resize(1280, 1000);
+  ASSERT_TRUE(waitUntil([&] { return harness.window().get_allocated_height() == 1000; }));
   auto picture = captureWindow(harness.window());
   expectSideBySide(picture, "Passwort ändern", "Passwort entfernen");
   expectSideBySide(picture, "Sicherung exportieren", "Sicherung importieren");

@@ -7,6 +7,7 @@
 #include <gtkmm/notebook.h>
 #include <gtkmm/searchentry.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,8 +148,7 @@ TEST_F(ShortcutsTest, NumberKeysSwitchTheClassTabs) {
   }
 }
 
-// Fails on the merged tree; the behaviour is not delivered yet.
-TEST_F(ShortcutsTest, DISABLED_NewCreatesWhatTheScreenShows) {
+TEST_F(ShortcutsTest, NewCreatesWhatTheScreenShows) {
   openClass();
   press(GDK_KEY_n, GDK_CONTROL_MASK);
   EXPECT_EQ(dialogTitles(), std::vector<std::string>{"Schüler hinzufügen"});
@@ -217,8 +217,7 @@ TEST_F(ShortcutsTest, ExportKeyOpensTheGradeExportOfTheClassOnly) {
   EXPECT_TRUE(openDialogs(harness.window()).empty());
 }
 
-// Fails on the merged tree; the behaviour is not delivered yet.
-TEST_F(ShortcutsTest, DISABLED_FindFocusesTheFilterWhichNarrowsTheStudentsAsYouType) {
+TEST_F(ShortcutsTest, FindFocusesTheFilterWhichNarrowsTheStudentsAsYouType) {
   openClass();
   press(GDK_KEY_f, GDK_CONTROL_MASK);
   auto* filter = dynamic_cast<Gtk::SearchEntry*>(&get("Schüler filtern"));
@@ -227,10 +226,14 @@ TEST_F(ShortcutsTest, DISABLED_FindFocusesTheFilterWhichNarrowsTheStudentsAsYouT
 
   const std::vector<std::string> all{"Adler, Anna", "Bauer, Ben", "Müller, Carla",
                                      "Müller, Jürgen"};
+  // On screen: the overview tab, which is not, names the students too.
   const auto shownStudents = [&] {
     std::vector<std::string> shown;
     for (const auto& name : all) {
-      if (isShown(name)) shown.push_back(name);
+      const auto found = findAll(name);
+      if (std::any_of(found.begin(), found.end(), [](auto* w) { return w->get_mapped(); })) {
+        shown.push_back(name);
+      }
     }
     return shown;
   };

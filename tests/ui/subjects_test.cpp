@@ -30,9 +30,9 @@ std::string location(AppHarness& harness) {
 
 void openTab(AppHarness& harness, std::int64_t classId, int page) {
   harness.services().read(app::services::router)->go(app::Routes::schoolClass(classId));
-  settle();
+  // The class comes from the database worker; the tabs are there once it has arrived.
+  ASSERT_TRUE(waitUntil([&] { return descendantsOf<Gtk::Notebook>(harness.root()).size() == 1; }));
   auto notebooks = descendantsOf<Gtk::Notebook>(harness.root());
-  ASSERT_EQ(notebooks.size(), 1u);
   notebooks[0]->set_current_page(page);
   settle();
 }
@@ -287,8 +287,7 @@ TEST(SubjectScreen, ListsExamsPerTrackAndCreatesAnExamThatOpens) {
 
 // A control that starts an operation takes no second activation while it runs: a double
 // click opens one dialog, or moves one place.
-// Fails on the merged tree; the behaviour is not delivered yet.
-TEST(OneOperationAtATime, DISABLED_ADoubleClickStartsTheOperationOnce) {
+TEST(OneOperationAtATime, ADoubleClickStartsTheOperationOnce) {
   std::int64_t classId = 0, maths = 0;
   AppHarness harness([&](const std::filesystem::path& dir) {
     fillClassData(dir, [&](Repositories& r) {

@@ -16,8 +16,13 @@ struct Found {
 
 bool offers(GtkWidget* widget, const char* name) {
   GActionGroup* group = gtk_widget_get_action_group(widget, prefix);
-  return group && g_action_group_has_action(group, name) &&
-         g_action_group_get_action_enabled(group, name);
+  if (!group) return false;
+  // GTK hands down a widget's groups to everything inside it: a group that the parent also
+  // finds is not the widget's own, and counting it would let any deep widget of the page run
+  // an outer action (the root's "new class" instead of the students tab's "new student").
+  GtkWidget* parent = gtk_widget_get_parent(widget);
+  if (parent && gtk_widget_get_action_group(parent, prefix) == group) return false;
+  return g_action_group_has_action(group, name) && g_action_group_get_action_enabled(group, name);
 }
 
 // Depth first through the mapped widgets only: a hidden tab's actions never run.

@@ -38,9 +38,10 @@ Task<bool> confirm(Gtk::Widget& view, std::string title, std::string message,
   auto dialog = std::make_unique<FormDialog>(
       view, title, confirmLabel, destructive ? ButtonStyle::destructive : ButtonStyle::primary,
       messageOf(message));
+  // No fields: the empty box would only add a gap above the buttons. Hidden before the dialog
+  // is mapped, since it is centred on the size it has then.
+  dialog->fields().set_no_show_all(true);
   dialog->show_all();
-  // No fields: the empty box would only add a gap above the buttons.
-  dialog->fields().hide();
   auto waiting = awaitResponse(*dialog);
   const int response = co_await waiting;
   co_return response == FormDialog::kConfirm;

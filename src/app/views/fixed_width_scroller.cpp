@@ -1,5 +1,7 @@
 #include "app/views/fixed_width_scroller.h"
 
+#include <algorithm>
+
 namespace vidaroradi::app {
 
 FixedWidthScroller::FixedWidthScroller(int width) : width_(width) {
@@ -8,7 +10,10 @@ FixedWidthScroller::FixedWidthScroller(int width) : width_(width) {
 }
 
 void FixedWidthScroller::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  minimum = width_;
+  int contentMinimum = 0;
+  int contentNatural = 0;
+  Gtk::ScrolledWindow::get_preferred_width_vfunc(contentMinimum, contentNatural);
+  minimum = std::min(width_, contentMinimum);
   natural = width_;
 }
 

@@ -26,7 +26,9 @@ class FormDialog : public Gtk::Dialog {
   // Over the view's window.
   FormDialog(Gtk::Widget& view, const std::string& title, const std::string& confirmLabel,
              ButtonStyle confirmStyle, const std::optional<std::string>& warning = std::nullopt);
-  // Not over any window yet; placeOver() puts it there.
+  // Not over any window yet; placeOver() puts it there. Such a dialog shows only its children
+  // until it has been placed: the toplevel is positioned when it is first mapped, so one
+  // mapped before placeOver() stays at the screen's top-left corner.
   FormDialog(const std::string& title, const std::string& confirmLabel, ButtonStyle confirmStyle,
              const std::optional<std::string>& warning = std::nullopt);
 
@@ -59,7 +61,7 @@ class FormDialog : public Gtk::Dialog {
 };
 
 // Makes a dialog modal and transient for the view's main window, centred on it (when the
-// view is in a window). Every dialog of the program opens this way.
+// view is in a window). Every dialog of the program opens this way, before it is first shown.
 void placeDialogOver(Gtk::Window& dialog, Gtk::Widget& view);
 
 // A field under its label, as one managed group for a form's fields box.

@@ -75,8 +75,10 @@ void WrappingRow::get_preferred_height_vfunc(int& minimum, int& natural) const {
   int minWidth = 0;
   int natWidth = 0;
   get_preferred_width_vfunc(minWidth, natWidth);
-  minimum = heightFor(minWidth);
-  natural = heightFor(natWidth);
+  // Asked without a width, the row may get as little as its minimum width and must then hold
+  // every line; the height on one line is less, and a natural size below the minimum is an
+  // error to GTK.
+  minimum = natural = heightFor(minWidth);
 }
 
 void WrappingRow::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {

@@ -78,7 +78,7 @@ ClassDialog::ClassDialog(Mode mode, std::optional<data::SchoolClass> schoolClass
     showSecondHalfStart();
   }
 
-  show_all();
+  show_all_children();
   name_.grab_focus();
 }
 

@@ -22,7 +22,7 @@ ExamDialog::ExamDialog(std::string name, domain::DateTime date, bool isNew)
   fields().pack_start(*app::labelledField(texts.dateLabel(), datePicker_), Gtk::PACK_SHRINK);
   datePicker_.showDate(date_);
 
-  show_all();
+  show_all_children();
   name_.grab_focus();
 }
 

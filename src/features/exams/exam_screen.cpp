@@ -129,6 +129,9 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
   notice_.set_no_show_all(true);
   left_.pack_start(notice_, Gtk::PACK_SHRINK);
   left_.pack_start(list_, Gtk::PACK_EXPAND_WIDGET);
+  // The rows' full width (whole names) counts as the list's natural width, so that in a
+  // narrow window the side column gives way beside it rather than the names alone.
+  list_.set_propagate_natural_width(true);
   body_.pack_start(left_, Gtk::PACK_EXPAND_WIDGET);
 
   // The statistics head the column; in points grading the grading key goes above them.

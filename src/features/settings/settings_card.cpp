@@ -1,5 +1,6 @@
 #include "features/settings/settings_card.h"
 
+#include "app/views/wrapping_row.h"
 
 namespace vidaroradi::features {
 
@@ -22,10 +23,10 @@ void SettingsCard::setDescription(const std::string& description) {
 void SettingsCard::add(Gtk::Widget& widget) { pack_start(widget, Gtk::PACK_SHRINK); }
 
 Gtk::Widget* makeButtonRow(const std::vector<Gtk::Widget*>& buttons) {
-  // A plain row: a flow box in a card stacked its buttons one per line.
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  row->set_halign(Gtk::ALIGN_START);
-  for (auto* button : buttons) row->pack_start(*button, Gtk::PACK_SHRINK);
+  // Wraps rather than widening the card: a row of three buttons would otherwise set the
+  // narrowest width of the whole page. (A flow box stacked them one per line.)
+  auto* row = Gtk::make_managed<app::WrappingRow>(8, Gtk::ALIGN_START);
+  for (auto* button : buttons) row->add(*button);
   row->show_all();
   return row;
 }

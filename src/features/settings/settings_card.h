@@ -22,7 +22,7 @@ class SettingsCard : public Gtk::Box {
   Gtk::Label description_;
 };
 
-// A row of buttons side by side, 8 pixels apart.
+// A row of buttons side by side, 8 pixels apart, wrapping onto further lines when narrow.
 Gtk::Widget* makeButtonRow(const std::vector<Gtk::Widget*>& buttons);
 
 }  // namespace vidaroradi::features

@@ -83,7 +83,7 @@ StudentDialog::StudentDialog(app::ServiceContainer& services, std::optional<data
   submitOnEnter(lastName_);
   fields().pack_start(*app::labelledField(texts.lastNameLabel(), lastName_), Gtk::PACK_SHRINK);
 
-  show_all();
+  show_all_children();
   showPreview();
   firstName_.grab_focus();
 }

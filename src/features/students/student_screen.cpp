@@ -14,6 +14,7 @@
 #include "app/views/labels.h"
 #include "app/views/operation.h"
 #include "app/views/student_avatar.h"
+#include "app/views/wrapping_row.h"
 #include "features/reports/report_actions.h"
 #include "features/students/student_flows.h"
 #include "features/students/student_subject_card.h"
@@ -87,9 +88,11 @@ class StudentPage : public Gtk::Box {
                        Gtk::PACK_SHRINK);
     auto* headings = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
     headings->set_valign(Gtk::ALIGN_CENTER);
-    headings->pack_start(
-        *app::makeLabel(texts.studentFullName(student.firstName, student.lastName), "page-title"),
-        Gtk::PACK_SHRINK);
+    auto* title =
+        app::makeLabel(texts.studentFullName(student.firstName, student.lastName), "page-title");
+    // A long name is shortened rather than widening the page.
+    title->set_ellipsize(Pango::ELLIPSIZE_END);
+    headings->pack_start(*title, Gtk::PACK_SHRINK);
     headings->pack_start(
         *app::makeLabel(texts.dotJoined(shownClass_.name,
                                         l10n::formatSchoolYear(shownClass_.startYear)),
@@ -110,8 +113,13 @@ class StudentPage : public Gtk::Box {
     back->signal_clicked().connect([this] {
       services_.read(app::services::router)->go(app::Routes::schoolClass(classId_));
     });
-    header_.pack_start(*report, Gtk::PACK_SHRINK);
-    header_.pack_start(*back, Gtk::PACK_SHRINK);
+    // The page frame's way with header actions: right-aligned, wrapping in a narrow window.
+    auto* actions = Gtk::make_managed<app::WrappingRow>(8, Gtk::ALIGN_END);
+    actions->get_style_context()->add_class("screen-actions");
+    actions->set_valign(Gtk::ALIGN_CENTER);
+    actions->add(*report);
+    actions->add(*back);
+    header_.pack_start(*actions, Gtk::PACK_SHRINK);
     header_.show_all();
   }
 

@@ -15,6 +15,7 @@
 #include "app/views/keyed_rows.h"
 #include "app/views/operation.h"
 #include "app/views/student_avatar.h"
+#include "app/views/wrapping_row.h"
 #include "features/exchange/student_import_flow.h"
 #include "features/students/name_link.h"
 #include "features/students/student_filter.h"
@@ -127,25 +128,30 @@ class StudentsTab::Content : public Gtk::Box {
     auto* header = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
     count_.get_style_context()->add_class("muted");
     count_.set_xalign(0);
+    count_.set_valign(Gtk::ALIGN_START);
     header->pack_start(count_, Gtk::PACK_EXPAND_WIDGET);
+    // The filter and the actions wrap onto a second line in a narrow window instead of
+    // widening the page.
+    auto* actions = Gtk::make_managed<app::WrappingRow>(8, Gtk::ALIGN_END);
     // Narrows the list at every keystroke, not after the search entry's pause.
     filter_.signal_changed().connect([this] { applyFilter(); });
-    header->pack_start(filter_, Gtk::PACK_SHRINK);
+    actions->add(filter_);
     app::addScreenAction(*this, app::actions::find, [this] { filter_.grab_focus(); });
-    auto* add = app::makeButton(texts.addStudent(), "list-add-symbolic", app::ButtonStyle::primary);
-    app::onOperation(*add, [this] {
-      return addStudent(owner_, owner_.services_, owner_.classId_);
-    });
-    header->pack_end(*add, Gtk::PACK_SHRINK);
+    auto* paste = app::makeButton(texts.pasteStudents(), "edit-paste-symbolic", app::ButtonStyle::ghost);
+    paste->signal_clicked().connect(
+        [this] { (void)importStudentsFromClipboard(owner_, owner_.services_, owner_.classId_); });
+    actions->add(*paste);
     auto* importFile =
         app::makeButton(texts.importStudents(), "document-open-symbolic", app::ButtonStyle::outline);
     importFile->signal_clicked().connect(
         [this] { (void)importStudentsFromFile(owner_, owner_.services_, owner_.classId_); });
-    header->pack_end(*importFile, Gtk::PACK_SHRINK);
-    auto* paste = app::makeButton(texts.pasteStudents(), "edit-paste-symbolic", app::ButtonStyle::ghost);
-    paste->signal_clicked().connect(
-        [this] { (void)importStudentsFromClipboard(owner_, owner_.services_, owner_.classId_); });
-    header->pack_end(*paste, Gtk::PACK_SHRINK);
+    actions->add(*importFile);
+    auto* add = app::makeButton(texts.addStudent(), "list-add-symbolic", app::ButtonStyle::primary);
+    app::onOperation(*add, [this] {
+      return addStudent(owner_, owner_.services_, owner_.classId_);
+    });
+    actions->add(*add);
+    header->pack_start(*actions, Gtk::PACK_SHRINK);
     pack_start(*header, Gtk::PACK_SHRINK);
 
     auto* empty = mutedLabel(texts.noStudentsInClass());

@@ -25,7 +25,7 @@ TrackDialog::TrackDialog(std::optional<data::Track> track)
   submitOnEnter(weight_);
   fields().pack_start(*app::labelledField(texts.weightLabel(), weight_), Gtk::PACK_SHRINK);
 
-  show_all();
+  show_all_children();
   name_.grab_focus();
 }
 

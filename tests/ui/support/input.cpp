@@ -33,12 +33,21 @@ GdkWindow* windowAt(GdkWindow* window, int& x, int& y) {
   return window;
 }
 
-void deliver(GdkEvent* event) {
-  gtk_main_do_event(event);
+// Handled at once, or put at the end of GDK's event queue for the main loop, the way events
+// from the X server wait there.
+enum class Delivery { now, queued };
+
+void deliver(GdkEvent* event, Delivery delivery = Delivery::now) {
+  if (delivery == Delivery::queued) {
+    gdk_display_put_event(gdk_display_get_default(), event);
+  } else {
+    gtk_main_do_event(event);
+  }
   gdk_event_free(event);
 }
 
-void button(GdkEventType type, GdkWindow* window, int x, int y) {
+void button(GdkEventType type, GdkWindow* window, int x, int y,
+            Delivery delivery = Delivery::now) {
   GdkEvent* event = gdk_event_new(type);
   event->button.window = GDK_WINDOW(g_object_ref(window));
   event->button.send_event = TRUE;
@@ -53,7 +62,7 @@ void button(GdkEventType type, GdkWindow* window, int x, int y) {
   event->button.x_root = rootX;
   event->button.y_root = rootY;
   gdk_event_set_device(event, gdk_seat_get_pointer(seat()));
-  deliver(event);
+  deliver(event, delivery);
 }
 
 }  // namespace
@@ -83,7 +92,9 @@ void pressKey(Gtk::Widget& focused, guint keyval, GdkModifierType modifiers) {
   settle();
 }
 
-void clickAt(Gtk::Widget& widget, int x, int y, int count) {
+namespace {
+
+void clicks(Gtk::Widget& widget, int x, int y, int count, Delivery delivery) {
   auto* toplevel = GTK_WIDGET(widget.get_toplevel()->gobj());
   int wx = 0;
   int wy = 0;
@@ -93,11 +104,22 @@ void clickAt(Gtk::Widget& widget, int x, int y, int count) {
   }
   GdkWindow* window = windowAt(gtk_widget_get_window(toplevel), wx, wy);
   for (int i = 0; i < count; ++i) {
-    button(GDK_BUTTON_PRESS, window, wx, wy);
-    if (i == 1) button(GDK_2BUTTON_PRESS, window, wx, wy);
-    button(GDK_BUTTON_RELEASE, window, wx, wy);
+    button(GDK_BUTTON_PRESS, window, wx, wy, delivery);
+    if (i == 1) button(GDK_2BUTTON_PRESS, window, wx, wy, delivery);
+    button(GDK_BUTTON_RELEASE, window, wx, wy, delivery);
   }
   settle();
+}
+
+}  // namespace
+
+void clickAt(Gtk::Widget& widget, int x, int y, int count) {
+  clicks(widget, x, y, count, Delivery::now);
+}
+
+void queueClicks(Gtk::Widget& widget, int count) {
+  clicks(widget, widget.get_allocated_width() / 2, widget.get_allocated_height() / 2, count,
+         Delivery::queued);
 }
 
 void clickOn(Gtk::Widget& widget, int count) {

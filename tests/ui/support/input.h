@@ -18,5 +18,8 @@ void pressKey(Gtk::Widget& focused, guint keyval, GdkModifierType modifiers = Gd
 void clickAt(Gtk::Widget& widget, int x, int y, int count = 1);
 // At the middle of the widget.
 void clickOn(Gtk::Widget& widget, int count = 1);
+// `count` clicks at the middle of the widget, all put into the event queue before the main
+// loop handles the first (as a fast double click arrives from the X server). Settles.
+void queueClicks(Gtk::Widget& widget, int count);
 
 }  // namespace vidaroradi::testing::ui

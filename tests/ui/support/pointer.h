@@ -1,8 +1,8 @@
 #pragma once
 
-// Clicks that arrive as a user's do: the pointer is moved onto the widget and the button
-// events go through the X server, so GTK delivers them only to a widget that takes input
-// at that moment (an insensitive button swallows them).
+// Clicks that arrive as a user's do: the button events wait in the event queue like those
+// from the X server and reach the input window under the pointer, so GTK delivers them only
+// to a widget that takes input at that moment (an insensitive button swallows them).
 
 #include <gtkmm/widget.h>
 
