@@ -16,6 +16,8 @@
 #include "app/router/routes.h"
 #include "app/views/student_avatar.h"
 #include "features/classes/overview_tab.h"
+#include "features/students/students_tab.h"
+#include "features/subjects/subjects_tab.h"
 #include "ui/class_data.h"
 #include "ui/support/app_harness.h"
 #include "ui/support/tree.h"
@@ -258,4 +260,35 @@ TEST(OverviewTab, EditingTheClassKeepsTheTabAndTheTermChoice) {
 }
 
 }  // namespace
+// Opening a class makes only the students tab; the other two are made when first shown and
+// kept from then on.
+TEST(OverviewTab, IsMadeOnlyWhenItsTabIsFirstShown) {
+  Ids ids;
+  AppHarness harness([&](const std::filesystem::path& dir) { ids = seed(dir); });
+  harness.services().read(app::services::router)->go(app::Routes::schoolClass(ids.classId));
+  ASSERT_TRUE(waitUntil([&] { return descendantsOf<Gtk::Notebook>(harness.root()).size() == 1; }));
+  settle();
+  auto& notebook = *descendantsOf<Gtk::Notebook>(harness.root())[0];
+  EXPECT_EQ(descendantsOf<features::StudentsTab>(harness.root()).size(), 1u);
+  EXPECT_TRUE(descendantsOf<features::SubjectsTab>(harness.root()).empty());
+  EXPECT_TRUE(descendantsOf<features::OverviewTab>(harness.root()).empty());
+
+  notebook.set_current_page(2);
+  settle();
+  auto made = descendantsOf<features::OverviewTab>(harness.root());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_TRUE(descendantsOf<features::SubjectsTab>(harness.root()).empty());
+  ASSERT_TRUE(waitUntil([&] { return cells(*made[0]).size() == 4; })) << shownIn(*made[0]);
+  EXPECT_TRUE(cells(*made[0])[0]->get_mapped());
+
+  notebook.set_current_page(1);
+  settle();
+  EXPECT_EQ(descendantsOf<features::SubjectsTab>(harness.root()).size(), 1u);
+  notebook.set_current_page(2);
+  settle();
+  auto again = descendantsOf<features::OverviewTab>(harness.root());
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0], made[0]);
+}
+
 }  // namespace vidaroradi::testing::ui
