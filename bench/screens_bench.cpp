@@ -6,7 +6,7 @@
 //
 // - class page: from the start page to the class page with its student rows;
 // - overview: from the class page to the "Übersicht" tab with its grade cells (250 × 10);
-// - exam screen: from the class page to an exam with its 250 participant rows.
+// - exam screen: from the subject screen to one of its exams with its 250 participant rows.
 //
 // The data are loaded once before measuring (the live queries stay in the service
 // container), so the figures are the screens' own cost. Every iteration is paired with a
@@ -101,6 +101,7 @@ T* firstDrawable(GtkWidget* root) {
 // Measures from now until the end of the first frame of `window` in which `shown` holds,
 // and on until the main loop is idle.
 struct Opening {
+  double madeMs = 0;  // the action itself: what is made at once
   double firstFrameMs = 0;
   double completeMs = 0;
 };
@@ -120,10 +121,12 @@ Opening measureOpening(Gtk::Window& window, const std::function<void()>& act,
       true);
   const auto start = Clock::now();
   act();
+  const double made = millisSince(start);
   const bool ok = pumpUntil([&] { return seen; });
   connection.disconnect();
   if (!ok) throw std::runtime_error("The screen was never drawn");
   Opening opening;
+  opening.madeMs = made;
   opening.firstFrameMs = std::chrono::duration<double, std::milli>(drawnAt - start).count();
   settle();
   opening.completeMs = millisSince(start);
@@ -172,6 +175,7 @@ class Fixture {
     }
     const auto& gradebook = **services.read(gradebookKey).value();
     examId_ = gradebook.exams().front().id;
+    subjectId_ = gradebook.subjectOf(gradebook.exams().front()).id;
     participants_ = gradebook.participants(gradebook.exams().front()).size();
     openClassPage();
     showOverviewTab();
@@ -206,6 +210,7 @@ class Fixture {
   std::shared_ptr<app::Router> router() { return app_->services().read(app::services::router); }
   std::int64_t classId() const { return classId_; }
   std::int64_t examId() const { return examId_; }
+  std::int64_t subjectId() const { return subjectId_; }
 
  private:
   fs::path home_;
@@ -213,6 +218,7 @@ class Fixture {
   std::unique_ptr<app::Application> app_;
   std::int64_t classId_ = 0;
   std::int64_t examId_ = 0;
+  std::int64_t subjectId_ = 0;
   std::size_t participants_ = 0;
 };
 
@@ -279,8 +285,9 @@ Baseline& baseline() {
 
 void report(benchmark::State& state, const std::vector<Opening>& screen,
             const std::vector<Opening>& plain) {
-  std::vector<double> first, complete, base;
+  std::vector<double> made, first, complete, base;
   for (const auto& o : screen) {
+    made.push_back(o.madeMs);
     first.push_back(o.firstFrameMs);
     complete.push_back(o.completeMs);
   }
@@ -289,6 +296,7 @@ void report(benchmark::State& state, const std::vector<Opening>& screen,
   const double baseP50 = percentile(base, 0.5);
   state.counters["p50_ms"] = p50;
   state.counters["p95_ms"] = percentile(first, 0.95);
+  state.counters["made_ms"] = percentile(made, 0.5);
   state.counters["complete_ms"] = percentile(complete, 0.5);
   state.counters["baseline_ms"] = baseP50;
   state.counters["ratio"] = p50 / baseP50;
@@ -346,7 +354,9 @@ void BM_OpenExamScreen250Participants(benchmark::State& state) {
   auto& plain = baseline();
   std::vector<Opening> screen, base;
   for (auto _ : state) {
-    f.openClassPage();
+    // From the exam's subject, where its row is clicked.
+    f.router()->go(app::Routes::subject(f.classId(), f.subjectId()));
+    settle();
     const auto opening = measureOpening(
         f.window(), [&] { f.router()->go(app::Routes::exam(f.classId(), f.examId())); },
         [&] {
