@@ -158,7 +158,7 @@ class Fixture {
     router->go(app::Routes::exam(made_.classId, made_.examId));
     if (!pumpUntil([&] {
           auto* view = examView();
-          return view && view->entryList().rows().size() == kStudents;
+          return view && view->entryList().size() == kStudents && view->entryList().complete();
         })) {
       const auto& gradebook = app_->services().read(app::services::gradebook(made_.classId));
       auto* view = examView();
@@ -168,7 +168,7 @@ class Fixture {
               testing::ui::descendantsOf<features::ExamScreen>(app_->rootWidget()).size()) +
           ", gradebook status " + std::to_string(static_cast<int>(gradebook.status())) + " " +
           gradebook.errorMessage() + ", rows " +
-          std::to_string(view ? view->entryList().rows().size() : 0) + shownTexts());
+          std::to_string(view ? view->entryList().size() : 0) + shownTexts());
     }
     flushDisplay();
     return millisSince(start);
@@ -216,7 +216,7 @@ void BM_ExamScreenKeystrokeToRowUpdate(benchmark::State& state) {
   std::vector<double> samples;
   int n = 0;
   for (auto _ : state) {
-    auto& row = *view->entryList().rows().at(n % kStudents);
+    auto& row = view->entryList().row(n % kStudents);
     const domain::Grade grade{1 + (n / kStudents + n) % 5, domain::Tendency::minus};
     const std::string text = grade.toString();
     if (row.cell().value() == text) {

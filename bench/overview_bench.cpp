@@ -130,7 +130,7 @@ void BM_OpenOverviewTable(benchmark::State& state) {
     state.PauseTiming();
     auto gradebook = largeClass();
     state.ResumeTiming();
-    auto table = features::makeOverviewTable(services, *gradebook, domain::Term::finalTerm, 1);
+    auto table = features::makeOverviewTable(services, gradebook, domain::Term::finalTerm, 1);
     stage.open(*table);
     state.PauseTiming();
     stage.close();
@@ -147,7 +147,7 @@ void BM_BuildOverviewTableOnly(benchmark::State& state) {
     state.PauseTiming();
     auto gradebook = largeClass();
     state.ResumeTiming();
-    auto table = features::makeOverviewTable(services, *gradebook, domain::Term::finalTerm, 1);
+    auto table = features::makeOverviewTable(services, gradebook, domain::Term::finalTerm, 1);
     benchmark::DoNotOptimize(table.get());
     state.PauseTiming();
     table.reset();

@@ -13,9 +13,12 @@
 #include <algorithm>
 
 #include "app/app_services.h"
+#include "app/data_services.h"
 #include "app/router/routes.h"
 #include "app/views/student_avatar.h"
 #include "features/classes/overview_tab.h"
+#include "features/students/students_tab.h"
+#include "features/subjects/subjects_tab.h"
 #include "ui/class_data.h"
 #include "ui/support/app_harness.h"
 #include "ui/support/tree.h"
@@ -31,6 +34,7 @@ struct Ids {
   std::int64_t classId = 0;
   std::int64_t anna = 0;
   std::int64_t ben = 0;
+  std::int64_t secondExam = 0;  // Mathe, after 1 February
 };
 
 // Class 7b, second half from 1 Feb 2025. Mathe, one track: Anna has a 2 before the second
@@ -48,6 +52,7 @@ Ids seed(const std::filesystem::path& dir) {
     const auto track = waitFor(r.subjects.createTrack(maths, "Schriftlich", 1));
     const auto first = waitFor(r.exams.create(track, day(2024, 11, 4), "1"));
     const auto second = waitFor(r.exams.create(track, day(2025, 3, 10), "2"));
+    ids.secondExam = second;
     waitFor(r.exams.setGrade(first, ids.anna, domain::Grade{2}));
     waitFor(r.exams.setGrade(second, ids.anna, domain::Grade{4}));
     waitFor(r.exams.setGrade(first, ids.ben, domain::Grade{1}));
@@ -258,4 +263,66 @@ TEST(OverviewTab, EditingTheClassKeepsTheTabAndTheTermChoice) {
 }
 
 }  // namespace
+// Opening a class makes only the students tab; the other two are made when first shown and
+// kept from then on.
+TEST(OverviewTab, IsMadeOnlyWhenItsTabIsFirstShown) {
+  Ids ids;
+  AppHarness harness([&](const std::filesystem::path& dir) { ids = seed(dir); });
+  harness.services().read(app::services::router)->go(app::Routes::schoolClass(ids.classId));
+  ASSERT_TRUE(waitUntil([&] { return descendantsOf<Gtk::Notebook>(harness.root()).size() == 1; }));
+  settle();
+  auto& notebook = *descendantsOf<Gtk::Notebook>(harness.root())[0];
+  EXPECT_EQ(descendantsOf<features::StudentsTab>(harness.root()).size(), 1u);
+  EXPECT_TRUE(descendantsOf<features::SubjectsTab>(harness.root()).empty());
+  EXPECT_TRUE(descendantsOf<features::OverviewTab>(harness.root()).empty());
+
+  notebook.set_current_page(2);
+  settle();
+  auto made = descendantsOf<features::OverviewTab>(harness.root());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_TRUE(descendantsOf<features::SubjectsTab>(harness.root()).empty());
+  ASSERT_TRUE(waitUntil([&] { return cells(*made[0]).size() == 4; })) << shownIn(*made[0]);
+  EXPECT_TRUE(cells(*made[0])[0]->get_mapped());
+
+  notebook.set_current_page(1);
+  settle();
+  EXPECT_EQ(descendantsOf<features::SubjectsTab>(harness.root()).size(), 1u);
+  notebook.set_current_page(2);
+  settle();
+  auto again = descendantsOf<features::OverviewTab>(harness.root());
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0], made[0]);
+}
+
+// A new result changes the cells it touches in place: the same widgets, new texts; the
+// table is not made again.
+TEST(OverviewTab, AGradeChangeUpdatesTheCellsInPlace) {
+  Ids ids;
+  AppHarness harness([&](const std::filesystem::path& dir) { ids = seed(dir); });
+  auto* tab = openOverview(harness, ids.classId);
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return cells(*tab).size() == 4; })) << shownIn(*tab);
+  auto before = cells(*tab);
+  std::sort(before.begin(), before.end());
+  features::OverviewGradeCell* zanderMathe = nullptr;
+  for (auto* cell : before) {
+    if (cell->look() == Look::overridden) zanderMathe = cell;
+  }
+  ASSERT_NE(zanderMathe, nullptr);
+  ASSERT_EQ(zanderMathe->averageText(), "3,0");
+
+  // Anna's 4 after the half-year becomes a 2: average 2,0, which her stored 2 now matches.
+  auto exams = harness.services().read(app::services::examRepository);
+  waitFor(exams->setGrade(ids.secondExam, ids.anna, domain::Grade{2}));
+  ASSERT_TRUE(waitUntil([&] { return zanderMathe->averageText() == "2,0"; })) << shownIn(*tab);
+  EXPECT_EQ(zanderMathe->gradeText(), "2");
+  EXPECT_EQ(zanderMathe->look(), Look::stored);
+  EXPECT_EQ(zanderMathe->get_text(), "2\n2,0");
+  EXPECT_EQ(zanderMathe->tooltipText(), "Durchschnitt 2,0");
+  auto after = cells(*tab);
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(zanderMathe->get_mapped());
+}
+
 }  // namespace vidaroradi::testing::ui

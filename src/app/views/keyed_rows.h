@@ -4,13 +4,18 @@
 // stays keeps its widget (so its focus, typed text and the list's scroll position survive)
 // and is refreshed in place; rows for new ids are made, rows for ids that went are removed,
 // and the rows are put in the data's order.
+//
+// New rows may be left to be made later (a long list makes what fits on the screen first):
+// such a row is null in rows() until makeNext() or makeAt() makes it in its place.
 
 #include <gtkmm/box.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vidaroradi::app {
@@ -18,6 +23,8 @@ namespace vidaroradi::app {
 template <class Row>
 class KeyedRows {
  public:
+  static constexpr std::size_t all = std::numeric_limits<std::size_t>::max();
+
   // `retire` is told of every row just before it leaves the box (e.g. to drop typed text
   // that must not be written when the row's field loses the focus on its way out).
   explicit KeyedRows(Gtk::Box& box, std::function<void(Row&)> retire = {})
@@ -27,11 +34,15 @@ class KeyedRows {
   ~KeyedRows() { clear(); }
 
   // `make(i)` makes the row of ids[i]; `refresh(i, row)` brings a kept row in line with it.
+  // New rows from index `makeNow` on are left to be made later.
   template <class Make, class Refresh>
-  void update(const std::vector<std::int64_t>& ids, Make make, Refresh refresh) {
+  void update(const std::vector<std::int64_t>& ids, Make make, Refresh refresh,
+              std::size_t makeNow = all) {
     // The common case, the same rows again: refreshed in place, the box left alone.
     if (ids == ids_) {
-      for (std::size_t i = 0; i < rows_.size(); ++i) refresh(i, *rows_[i]);
+      for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i]) refresh(i, *rows_[i]);
+      }
       return;
     }
     std::vector<Row*> before;
@@ -43,7 +54,7 @@ class KeyedRows {
       next[i] = take(ids[i]);
       if (next[i]) {
         refresh(i, *next[i]);
-      } else {
+      } else if (i < makeNow) {
         next[i] = make(i);
         made.push_back(next[i].get());
       }
@@ -55,7 +66,7 @@ class KeyedRows {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
       if (rows_[i]) {
         remove(*rows_[i]);
-      } else {
+      } else if (before[i]) {
         order.push_back(before[i]);
       }
     }
@@ -66,14 +77,40 @@ class KeyedRows {
     }
     ids_ = ids;
     rows_ = std::move(next);
-    bool inOrder = true;
-    for (std::size_t i = 0; i < rows_.size() && inOrder; ++i) {
-      inOrder = order[i] == rows_[i].get();
+    std::vector<Row*> wanted;
+    wanted.reserve(order.size());
+    for (const auto& row : rows_) {
+      if (row) wanted.push_back(row.get());
     }
-    if (inOrder) return;
+    if (order == wanted) return;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      box_.reorder_child(*wanted[i], static_cast<int>(i));
+    }
+  }
+
+  // Makes the first row still left to be made, in its place; answers its index.
+  template <class Make>
+  std::optional<std::size_t> makeNext(Make make) {
+    int position = 0;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-      box_.reorder_child(*rows_[i], static_cast<int>(i));
+      if (!rows_[i]) {
+        place(i, position, make);
+        return i;
+      }
+      ++position;
     }
+    return std::nullopt;
+  }
+
+  // Makes row i now if it is still left to be made.
+  template <class Make>
+  Row& makeAt(std::size_t i, Make make) {
+    if (!rows_.at(i)) {
+      int position = 0;
+      for (std::size_t j = 0; j < i; ++j) position += rows_[j] ? 1 : 0;
+      place(i, position, make);
+    }
+    return *rows_[i];
   }
 
   // Removes every row: the next update makes all rows anew.
@@ -92,7 +129,13 @@ class KeyedRows {
     return nullptr;
   }
   std::size_t size() const { return rows_.size(); }
-  // The ids and rows in the data's order.
+  // The rows still left to be made.
+  std::size_t pending() const {
+    std::size_t count = 0;
+    for (const auto& row : rows_) count += row ? 0 : 1;
+    return count;
+  }
+  // The ids and rows in the data's order; a row left to be made is null.
   const std::vector<std::int64_t>& ids() const { return ids_; }
   const std::vector<std::unique_ptr<Row>>& rows() const { return rows_; }
 
@@ -102,6 +145,14 @@ class KeyedRows {
       if (ids_[i] == id && rows_[i]) return std::move(rows_[i]);
     }
     return nullptr;
+  }
+
+  template <class Make>
+  void place(std::size_t i, int position, Make& make) {
+    rows_[i] = make(i);
+    box_.pack_start(*rows_[i], Gtk::PACK_SHRINK);
+    rows_[i]->show_all();
+    box_.reorder_child(*rows_[i], position);
   }
 
   void remove(Row& row) {

@@ -10,6 +10,7 @@
 #include "app/shortcuts/screen_actions.h"
 #include "app/views/accessible.h"
 #include "app/views/labels.h"
+#include "app/views/lazy_page.h"
 #include "app/views/operation.h"
 #include "app/views/screen_scaffold.h"
 #include "features/classes/class_flows.h"
@@ -60,16 +61,24 @@ class ClassView : public Gtk::Box {
     auto* remove = app::makeIconButton("user-trash-symbolic", texts.deleteClass());
     app::onOperation(*remove, [this] { return deleteClass(screen_, services_, schoolClass_); });
     tabs_.set_show_border(false);
-    auto addTab = [&](std::unique_ptr<Gtk::Widget> content, const std::string& label) {
-      auto* tabLabel = Gtk::make_managed<Gtk::Label>(label);
-      tabs_.append_page(*content, *tabLabel);
-      content->show_all();
-      pages_.push_back(std::move(content));
+    // Each tab is made when it is first shown: opening the class costs only the students.
+    const std::int64_t classId = schoolClass_.id;
+    using MakeTab = std::unique_ptr<Gtk::Widget> (*)(app::ServiceContainer&, std::int64_t);
+    auto addTab = [&](MakeTab make, const std::string& label) {
+      auto page = std::make_unique<app::LazyPage>(
+          [this, make, classId] { return make(services_, classId); });
+      tabs_.append_page(*page, *Gtk::make_managed<Gtk::Label>(label));
+      page->show();
+      pages_.push_back(std::move(page));
     };
-    addTab(makeStudentsTab(services_, schoolClass_.id), texts.studentsTab());
-    addTab(makeSubjectsTab(services_, schoolClass_.id), texts.subjectsTab());
-    addTab(makeOverviewTab(services_, schoolClass_.id), texts.overviewTab());
+    addTab(&makeStudentsTab, texts.studentsTab());
+    addTab(&makeSubjectsTab, texts.subjectsTab());
+    addTab(&makeOverviewTab, texts.overviewTab());
+    tabs_.signal_switch_page().connect([this](Gtk::Widget*, guint page) {
+      if (page < pages_.size()) pages_[page]->build();
+    });
     tabs_.set_current_page(0);
+    pages_.front()->build();
     scaffold_ = std::make_unique<app::ScreenScaffold>(
         schoolClass.name, std::nullopt,
         std::vector<Gtk::Widget*>{edit, report, exportButton, copy, checkpoints, remove}, tabs_);
@@ -107,7 +116,7 @@ class ClassView : public Gtk::Box {
   app::ServiceContainer& services_;
   data::SchoolClass schoolClass_;
   Gtk::Notebook tabs_;
-  std::vector<std::unique_ptr<Gtk::Widget>> pages_;
+  std::vector<std::unique_ptr<app::LazyPage>> pages_;
   std::unique_ptr<app::ScreenScaffold> scaffold_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/views/scroll_into_view.h"
+
 namespace vidaroradi::features {
 
 EntryList::EntryList(std::filesystem::path pictures, EntryWrites writes)
@@ -12,36 +14,44 @@ EntryList::EntryList(std::filesystem::path pictures, EntryWrites writes)
 }
 
 void EntryList::drop() {
-  for (const auto& row : rows_.rows()) row->drop();
+  for (const auto& row : rows_.rows()) {
+    if (row) row->drop();
+  }
+}
+
+std::unique_ptr<EntryRow> EntryList::makeRow(std::size_t i) {
+  auto row = std::make_unique<EntryRow>(*exam_, participants_[i], entries_[i], pictures_, writes_);
+  row->setNext([this, id = participants_[i].id] { focusAfter(id); });
+  return row;
 }
 
 void EntryList::update(const data::Gradebook& gradebook, const data::Exam& exam) {
-  const auto participants = gradebook.participants(exam);
+  participants_ = gradebook.participants(exam);
   std::vector<std::int64_t> ids;
-  ids.reserve(participants.size());
-  for (const auto& student : participants) ids.push_back(student.id);
+  ids.reserve(participants_.size());
+  entries_.clear();
+  entries_.reserve(participants_.size());
+  for (const auto& student : participants_) {
+    ids.push_back(student.id);
+    entries_.push_back(gradebook.entry(exam, student));
+  }
   // The rows are made for one grading mode and one set of participants.
-  if (ids != rows_.ids() || mode_ != exam.mode) rows_.clear();
-  mode_ = exam.mode;
-  rows_.update(
-      ids,
-      [&](std::size_t i) {
-        auto row = std::make_unique<EntryRow>(exam, participants[i],
-                                              gradebook.entry(exam, participants[i]), pictures_,
-                                              writes_);
-        row->setNext([this, id = ids[i]] { focusAfter(id); });
-        return row;
-      },
-      [&](std::size_t i, EntryRow& row) {
-        row.update(exam, participants[i], gradebook.entry(exam, participants[i]));
-      });
+  if (ids != rows_.ids() || !exam_ || exam_->mode != exam.mode) rows_.clear();
+  exam_ = exam;
+  rows_.update(ids, [&](std::size_t i, EntryRow& row) {
+    row.update(exam, participants_[i], entries_[i]);
+  });
 }
 
 void EntryList::focusAfter(std::int64_t studentId) {
   const auto& ids = rows_.ids();
   const auto at = std::find(ids.begin(), ids.end(), studentId);
   if (at == ids.end() || at + 1 == ids.end()) return;
-  rows_.rows()[static_cast<std::size_t>(at - ids.begin()) + 1]->focusCell();
+  // The next row may have been made just now and have no place yet: it is scrolled to once
+  // it has one.
+  EntryRow& next = rows_.row(static_cast<std::size_t>(at - ids.begin()) + 1);
+  next.focusCell();
+  app::scrollIntoView(next);
 }
 
 }  // namespace vidaroradi::features

@@ -3,7 +3,8 @@
 // The participants of an exam, one entry row each, in the gradebook's student order. Rows
 // are matched by student id when the gradebook comes again, so the row the user types in
 // keeps its text and focus; a change of the grading mode or of who takes part builds all
-// rows anew.
+// rows anew. A long list makes the rows of one screen first and the rest while the program
+// is idle; Enter onto a row not made yet makes it at once.
 
 #include <gtkmm/box.h>
 #include <gtkmm/scrolledwindow.h>
@@ -14,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/views/keyed_rows.h"
+#include "app/views/progressive_rows.h"
 #include "data/gradebook.h"
 #include "features/exams/entry_row.h"
 
@@ -22,24 +23,39 @@ namespace vidaroradi::features {
 
 class EntryList : public Gtk::ScrolledWindow {
  public:
+  // The height of a row on screen (a 32-pixel avatar and the field, with the row's padding).
+  static constexpr int kRowHeight = 44;
+
   EntryList(std::filesystem::path pictures, EntryWrites writes);
 
   void update(const data::Gradebook& gradebook, const data::Exam& exam);
   // The list is about to go; what is typed in it is dropped, not written.
   void drop();
 
+  // The rows in participant order; one not made yet is null (row(i) makes it).
   const std::vector<std::unique_ptr<EntryRow>>& rows() const { return rows_.rows(); }
+  EntryRow& row(std::size_t i) { return rows_.row(i); }
+  std::size_t size() const { return rows_.size(); }
+  // Every row is made.
+  bool complete() const { return rows_.complete(); }
 
  private:
   // Enter in the row of `studentId` leads to the next row's cell; the last row stays.
   void focusAfter(std::int64_t studentId);
 
+  std::unique_ptr<EntryRow> makeRow(std::size_t i);
+
   std::filesystem::path pictures_;
   EntryWrites writes_;
+  // What the rows show, kept for the rows made later.
+  std::optional<data::Exam> exam_;
+  std::vector<data::Student> participants_;
+  std::vector<std::optional<data::GradeEntry>> entries_;
   Gtk::Box box_{Gtk::ORIENTATION_VERTICAL, 0};
   // A row that goes drops its typed text: it must not be written on its way out.
-  app::KeyedRows<EntryRow> rows_{box_, [](EntryRow& row) { row.drop(); }};
-  std::optional<domain::GradingMode> mode_;
+  app::ProgressiveRows<EntryRow> rows_{box_, kRowHeight,
+                                       [this](std::size_t i) { return makeRow(i); },
+                                       [](EntryRow& row) { row.drop(); }};
 };
 
 }  // namespace vidaroradi::features

@@ -12,7 +12,7 @@
 #include "app/router/routes.h"
 #include "app/shortcuts/screen_actions.h"
 #include "app/views/accessible.h"
-#include "app/views/keyed_rows.h"
+#include "app/views/progressive_rows.h"
 #include "app/views/operation.h"
 #include "app/views/student_avatar.h"
 #include "app/views/wrapping_row.h"
@@ -163,6 +163,10 @@ class StudentsTab::Content : public Gtk::Box {
     scroller_.add(list_);
     pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
     list_.show();
+    // A row made later follows the filter typed meanwhile.
+    rows_.onMadeLater([this](std::size_t i, StudentRow& row) {
+      row.set_visible(matchesStudentFilter(students_[i], std::string(filter_.get_text())));
+    });
     update(students);
     show_all();
   }
@@ -174,13 +178,8 @@ class StudentsTab::Content : public Gtk::Box {
     std::vector<std::int64_t> ids;
     ids.reserve(students.size());
     for (const auto& student : students) ids.push_back(student.id);
-    rows_.update(
-        ids,
-        [&](std::size_t i) {
-          return std::make_unique<StudentRow>(owner_, owner_.services_, students[i]);
-        },
-        [&](std::size_t i, StudentRow& row) { row.update(students[i]); });
     students_ = students;
+    rows_.update(ids, [&](std::size_t i, StudentRow& row) { row.update(students_[i]); });
     applyFilter();
   }
 
@@ -191,7 +190,7 @@ class StudentsTab::Content : public Gtk::Box {
     const std::string text = filter_.get_text();
     const auto& rows = rows_.rows();
     for (std::size_t i = 0; i < rows.size() && i < students_.size(); ++i) {
-      rows[i]->set_visible(matchesStudentFilter(students_[i], text));
+      if (rows[i]) rows[i]->set_visible(matchesStudentFilter(students_[i], text));
     }
   }
 
@@ -202,7 +201,12 @@ class StudentsTab::Content : public Gtk::Box {
   Gtk::Label* empty_ = nullptr;
   Gtk::ScrolledWindow scroller_;
   Gtk::Box list_{Gtk::ORIENTATION_VERTICAL, 6};
-  app::KeyedRows<StudentRow> rows_{list_};
+  // A row's height on screen: the 36-pixel avatar in its card, and the space between rows.
+  static constexpr int kRowHeight = 56;
+  // The rows of one screen at once, the rest while the program is idle.
+  app::ProgressiveRows<StudentRow> rows_{list_, kRowHeight, [this](std::size_t i) {
+    return std::make_unique<StudentRow>(owner_, owner_.services_, students_[i]);
+  }};
 };
 
 StudentsTab::StudentsTab(app::ServiceContainer& services, std::int64_t classId)

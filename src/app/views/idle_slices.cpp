@@ -1,0 +1,41 @@
+#include "app/views/idle_slices.h"
+
+#include <glibmm/main.h>
+
+#include <chrono>
+
+namespace vidaroradi::app {
+
+namespace {
+
+// Half a frame at 60 Hz: the rest of the frame stays for input and drawing.
+constexpr auto kSlice = std::chrono::milliseconds(8);
+
+}  // namespace
+
+void IdleSlices::start(Step step) {
+  stop();
+  step_ = std::move(step);
+  // Below the toolkit's layout and drawing (and every ordinary source): what is due on
+  // screen comes first.
+  connection_ = Glib::signal_idle().connect([this] { return slice(); }, Glib::PRIORITY_DEFAULT_IDLE);
+}
+
+void IdleSlices::stop() {
+  connection_.disconnect();
+  step_ = nullptr;
+}
+
+bool IdleSlices::slice() {
+  const auto end = std::chrono::steady_clock::now() + kSlice;
+  // A copy: the step may stop this work, which lets go of step_.
+  const Step step = step_;
+  while (step()) {
+    if (!step_) return false;  // stopped by the step
+    if (std::chrono::steady_clock::now() >= end) return true;
+  }
+  stop();
+  return false;
+}
+
+}  // namespace vidaroradi::app
