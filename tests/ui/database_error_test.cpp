@@ -74,8 +74,7 @@ std::vector<std::string> setAsideDatabases(const fs::path& dataDir) {
   return found;
 }
 
-// Fails on the merged tree; the behaviour is not delivered yet.
-TEST(DatabaseErrorScreen, DISABLED_ExplainsTheDamagedFileAndStartsOverOnlyAfterConfirmation) {
+TEST(DatabaseErrorScreen, ExplainsTheDamagedFileAndStartsOverOnlyAfterConfirmation) {
   AppHarness harness(damagedDatabase);
   const std::string file = (harness.dataDir() / "vidaroradi.sqlite").string();
   ASSERT_TRUE(waitUntil([] { return isShown("Die Daten konnten nicht geöffnet werden."); }));

@@ -61,8 +61,7 @@ TEST(PageBackground, EveryPageOfTheShellSitsOnTheThemeBackground) {
   }
 }
 
-// Passed alone, failed under parallel load (the window captured before its first paint).
-TEST(PageBackground, DISABLED_TheUnlockScreenSitsOnTheThemeBackground) {
+TEST(PageBackground, TheUnlockScreenSitsOnTheThemeBackground) {
   AppHarness harness([](const std::filesystem::path& dataDir) {
     data::DatabaseSession session(data::AppPaths{dataDir});
     waitFor(session.build());
@@ -73,17 +72,14 @@ TEST(PageBackground, DISABLED_TheUnlockScreenSitsOnTheThemeBackground) {
   expectThemeBackground(harness, 0, "unlock screen");
 }
 
-// Fails on the merged tree; the behaviour is not delivered yet.
-TEST(PageBackground, DISABLED_TheDatabaseErrorSitsOnTheThemeBackground) {
+TEST(PageBackground, TheDatabaseErrorSitsOnTheThemeBackground) {
   AppHarness harness([](const std::filesystem::path& dataDir) {
-    std::ofstream(dataDir / "vidaroradi.sqlite", std::ios::binary) << std::string(4096, 'x');
+    // A plain database's header over garbage: damaged (random bytes alone would be taken
+    // for an encrypted file and ask for its password).
+    std::ofstream(dataDir / "vidaroradi.sqlite", std::ios::binary)
+        << std::string("SQLite format 3\0", 16) + std::string(4000, '\x5a');
   });
-  ASSERT_TRUE(waitUntil([] {
-    for (const auto& text : visibleLabelTexts()) {
-      if (text.starts_with("Die Daten konnten nicht geöffnet werden: ")) return true;
-    }
-    return false;
-  }));
+  ASSERT_TRUE(waitUntil([] { return isShown("Die Daten konnten nicht geöffnet werden."); }));
   expectThemeBackground(harness, 0, "database error");
 }
 

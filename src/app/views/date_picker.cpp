@@ -31,7 +31,7 @@ DatePicker::DatePicker(const std::string& accessibleName,
 
 DatePicker::~DatePicker() {
   windowResized_.disconnect();
-  popupFallback_.disconnect();
+  popupLater_.disconnect();
 }
 
 void DatePicker::showDate(domain::DateTime date) {
@@ -155,7 +155,7 @@ bool DatePicker::makeRoomBelow() {
   popupPending_ = true;
   windowResized_ = window->signal_size_allocate().connect(
       sigc::mem_fun(*this, &DatePicker::onWindowAllocated), true);
-  popupFallback_ = Glib::signal_timeout().connect(
+  popupLater_ = Glib::signal_timeout().connect(
       [this] {
         popupNow();
         return false;
@@ -168,8 +168,8 @@ void DatePicker::onWindowAllocated(Gtk::Allocation& allocation) {
   if (allocation.get_height() < neededHeight_) return;
   // Not within the window's allocation, which would place the popover only a frame later.
   windowResized_.disconnect();
-  popupFallback_.disconnect();
-  popupFallback_ = Glib::signal_idle().connect([this] {
+  popupLater_.disconnect();
+  popupLater_ = Glib::signal_idle().connect([this] {
     popupNow();
     return false;
   });
@@ -177,7 +177,7 @@ void DatePicker::onWindowAllocated(Gtk::Allocation& allocation) {
 
 void DatePicker::popupNow() {
   windowResized_.disconnect();
-  popupFallback_.disconnect();
+  popupLater_.disconnect();
   if (!popupPending_) return;
   popupPending_ = false;
   if (get_active()) popover_.popup();
@@ -186,13 +186,14 @@ void DatePicker::popupNow() {
 void DatePicker::giveRoomBack() {
   popupPending_ = false;
   windowResized_.disconnect();
-  popupFallback_.disconnect();
+  popupLater_.disconnect();
   if (!windowHeightRequest_) return;
   auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
   if (window && window->get_is_toplevel()) {
     int width = -1;
     int height = -1;
     window->get_size_request(width, height);
+    // The width it had stays its minimum, so that the dialog does not narrow on closing.
     window->set_size_request(width, *windowHeightRequest_);
   }
   windowHeightRequest_.reset();

@@ -58,7 +58,8 @@ class DatePicker : public Gtk::MenuButton {
   int neededHeight_ = 0;
   bool popupPending_ = false;
   sigc::connection windowResized_;
-  sigc::connection popupFallback_;
+  // The pop-up once the window has grown (or has not, in time).
+  sigc::connection popupLater_;
 };
 
 }  // namespace vidaroradi::app

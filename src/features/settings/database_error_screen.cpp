@@ -75,6 +75,20 @@ Gtk::Label* paragraph(const std::string& text, const char* style = nullptr) {
   return label;
 }
 
+// Sets the damaged file aside and puts a new empty database in its place in the same step:
+// a start-up that finds no database while "replaced" holds one takes it for an interrupted
+// import and brings that file back, which would undo the start-over.
+Task<void> setAsideAndStartEmpty(data::AppPaths paths, domain::DateTime now) {
+  Task<void> moving =
+      runInBackground<void>([paths, now] { (void)data::moveDatabaseAside(paths, now); });
+  co_await moving;
+  Task<std::shared_ptr<data::AppDatabase>> creating =
+      data::openDatabaseFile(paths.databaseFile(), std::nullopt);
+  auto fresh = co_await creating;
+  Task<void> closing = fresh->close();
+  co_await closing;
+}
+
 }  // namespace
 
 DatabaseErrorScreen::DatabaseErrorScreen(app::ServiceContainer& services,
@@ -152,7 +166,7 @@ Task<void> DatabaseErrorScreen::startOver() {
   auto* toaster = app::Toaster::of(*this);
   auto toasterLifetime = toaster ? std::make_shared<app::ViewLifetime>(*toaster) : nullptr;
   std::function<Task<void>(const data::AppPaths&)> setAside = [now](const data::AppPaths& p) {
-    return runInBackground<void>([p, now] { (void)data::moveDatabaseAside(p, now); });
+    return setAsideAndStartEmpty(p, now);
   };
   std::optional<std::string> failure;
   try {
