@@ -2,10 +2,10 @@
 // its "first-frame" as the runner does, until a frame has been drawn in which the class list
 // is on screen (for empty data the start screen's "no classes yet" line, otherwise the class
 // 7b of the demo data in the sidebar); beside a minimal gtkmm window with one label in the
-// same run. Each run starts on a fresh, empty data directory (the database is created), or
-// on a copy of a data set when VIDARORADI_BENCH_DATA names a data directory made by
-// tools/demo-data (for example with --teacher-years 10). The first frame alone is reported
-// as its own benchmark.
+// same run. Each run starts on a fresh, empty data directory (the database is created), and
+// again on a copy of ten teacher-years (tools/demo-data --teacher-years 10, made once beside
+// this program in build/bench/fixtures/ten-years), or of the data set that
+// VIDARORADI_BENCH_DATA names. The first frame alone is reported as its own benchmark.
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
@@ -22,6 +22,7 @@
 
 #include "app/app_texts.h"
 #include "app/embedding.h"
+#include "large_fixture.h"
 #include "ui/support/tree.h"
 
 namespace fs = std::filesystem;
@@ -37,22 +38,21 @@ void ensureGtk() {
   (void)done;
 }
 
-fs::path freshDataHome(int run) {
+// A fresh data home, empty or with a copy of `data`.
+fs::path freshDataHome(int run, const fs::path& data) {
   fs::path home = fs::temp_directory_path() / ("vidaroradi-startup-" + std::to_string(getpid())) /
                   std::to_string(run);
   fs::remove_all(home);
   fs::create_directories(home);
-  if (const char* data = std::getenv("VIDARORADI_BENCH_DATA")) {
-    fs::copy(data, home / "de.vidaroradi.Vidaroradi", fs::copy_options::recursive);
-  }
+  if (!data.empty()) fs::copy(data, home / "de.vidaroradi.Vidaroradi", fs::copy_options::recursive);
   setenv("XDG_DATA_HOME", home.c_str(), 1);
   return home;
 }
 
-// The text that stands in the class list once it has loaded.
-std::string classListText() {
-  if (std::getenv("VIDARORADI_BENCH_DATA")) return "7b";
-  return vidaroradi::app::appTexts().noClassesYet();
+// The data set measured beside the empty one.
+fs::path largeData() {
+  if (const char* data = std::getenv("VIDARORADI_BENCH_DATA")) return data;
+  return vidaroradi::bench::fixtureDirectory("ten-years", "--teacher-years 10");
 }
 
 bool showsLabel(GtkWidget* window, const std::string& text) {
@@ -85,8 +85,9 @@ void BM_MinimalGtkmmWindow(benchmark::State& state) {
   }
 }
 
-// Until the first frame is drawn, or until a frame shows `text` when one is given.
-void startApplication(benchmark::State& state, const std::string& text) {
+// Until the first frame is drawn, or until a frame shows `text` when one is given; on a copy
+// of `data` (none: empty).
+void startApplication(benchmark::State& state, const std::string& text, const fs::path& data) {
   ensureGtk();
   int run = 0;
   struct Watch {
@@ -96,7 +97,7 @@ void startApplication(benchmark::State& state, const std::string& text) {
   };
   for (auto _ : state) {
     state.PauseTiming();
-    fs::path home = freshDataHome(run++);
+    fs::path home = freshDataHome(run++, data);
     state.ResumeTiming();
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -131,10 +132,16 @@ void startApplication(benchmark::State& state, const std::string& text) {
   }
 }
 
-void BM_ApplicationFirstFrame(benchmark::State& state) { startApplication(state, {}); }
+void BM_ApplicationFirstFrame(benchmark::State& state) { startApplication(state, {}, {}); }
 
+// Empty data: the start screen's "no classes yet".
 void BM_ApplicationClassListShown(benchmark::State& state) {
-  startApplication(state, classListText());
+  startApplication(state, vidaroradi::app::appTexts().noClassesYet(), {});
+}
+
+// Ten teacher-years: the class 7b in the sidebar.
+void BM_ApplicationClassListShownTenYears(benchmark::State& state) {
+  startApplication(state, "7b", largeData());
 }
 
 }  // namespace
@@ -142,6 +149,7 @@ void BM_ApplicationClassListShown(benchmark::State& state) {
 BENCHMARK(BM_MinimalGtkmmWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ApplicationFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ApplicationClassListShown)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ApplicationClassListShownTenYears)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 namespace {
 
@@ -174,6 +182,8 @@ int main(int argc, char** argv) {
   };
   ratio("BM_ApplicationFirstFrame/iterations:20", "BM_MinimalGtkmmWindow/iterations:20");
   ratio("BM_ApplicationClassListShown/iterations:20", "BM_MinimalGtkmmWindow/iterations:20");
+  ratio("BM_ApplicationClassListShownTenYears/iterations:20",
+        "BM_MinimalGtkmmWindow/iterations:20");
   benchmark::Shutdown();
   return 0;
 }

@@ -6,19 +6,13 @@
 
 namespace vidaroradi::app {
 
-namespace {
-
-// Half a frame at 60 Hz: the rest of the frame stays for input and drawing.
-constexpr auto kSlice = std::chrono::milliseconds(8);
-
-}  // namespace
-
-void IdleSlices::start(Step step) {
+void IdleSlices::start(Step step, std::chrono::milliseconds slice) {
   stop();
   step_ = std::move(step);
+  slice_ = slice;
   // Below the toolkit's layout and drawing (and every ordinary source): what is due on
   // screen comes first.
-  connection_ = Glib::signal_idle().connect([this] { return slice(); }, Glib::PRIORITY_DEFAULT_IDLE);
+  connection_ = Glib::signal_idle().connect([this] { return runSlice(); }, Glib::PRIORITY_DEFAULT_IDLE);
 }
 
 void IdleSlices::stop() {
@@ -26,8 +20,8 @@ void IdleSlices::stop() {
   step_ = nullptr;
 }
 
-bool IdleSlices::slice() {
-  const auto end = std::chrono::steady_clock::now() + kSlice;
+bool IdleSlices::runSlice() {
+  const auto end = std::chrono::steady_clock::now() + slice_;
   // A copy: the step may stop this work, which lets go of step_.
   const Step step = step_;
   while (step()) {

@@ -6,6 +6,7 @@
 
 #include <sigc++/connection.h>
 
+#include <chrono>
 #include <functional>
 
 namespace vidaroradi::app {
@@ -21,15 +22,21 @@ class IdleSlices {
   IdleSlices& operator=(const IdleSlices&) = delete;
   ~IdleSlices() { stop(); }
 
-  // Runs `step` in slices until it answers false; replaces any work still running.
-  void start(Step step);
+  // Short enough that a key or click waits no longer than a blink, long enough that the
+  // frames between the slices (each lays out the whole list again) do not outweigh the work.
+  static constexpr std::chrono::milliseconds defaultSlice{25};
+
+  // Runs `step` in slices of about `slice` until it answers false; replaces any work still
+  // running.
+  void start(Step step, std::chrono::milliseconds slice = defaultSlice);
   void stop();
   bool running() const { return connection_.connected(); }
 
  private:
-  bool slice();
+  bool runSlice();
 
   Step step_;
+  std::chrono::milliseconds slice_ = defaultSlice;
   sigc::connection connection_;
 };
 

@@ -25,6 +25,7 @@ constexpr double kAvatarSize = 28;
 constexpr int kMinColumnWidth = 88;
 // A row's height on screen: two lines of text (or the avatar) with the cell's padding.
 constexpr int kRowHeight = 48;
+constexpr std::chrono::milliseconds kSlice{60};
 
 // The first cell of a student's row: avatar and name, a link to the student screen.
 Gtk::Widget* studentCell(app::ServiceContainer& services, const data::Student& student) {
@@ -168,10 +169,13 @@ void OverviewTable::update(const data::GradebookRef& gradebook, domain::Term ter
     for (std::size_t r = 0; r < rows_.size(); ++r) showRow(rows_[r], students[r]);
   }
   if (rows_.size() < students.size() && !slices_.running()) {
-    slices_.start([this] {
-      makeRow();
-      return rows_.size() < studentIds_.size();
-    });
+    // Long slices: every frame between them lays out the whole grid again.
+    slices_.start(
+        [this] {
+          makeRow();
+          return rows_.size() < studentIds_.size();
+        },
+        kSlice);
   }
 }
 
