@@ -6,6 +6,9 @@
 #include <gtk/gtk.h>
 #include <gtkmm/notebook.h>
 
+#include <chrono>
+#include <utility>
+
 #include "app/app_services.h"
 #include "app/router/routes.h"
 #include "app/sidebar.h"
@@ -30,10 +33,16 @@ void expectVisibleFocusRing(AppHarness& harness, Gtk::Widget& control, Gtk::Widg
   ASSERT_TRUE(waitUntil([&] { return harness.window().is_active(); }));
   harness.window().set_focus_visible(true);
   elsewhere.grab_focus();
-  const int without = darkPixelsShown(shown, margin);
+  // The count once two pictures in a row agree: a busy machine may still be drawing.
+  int without = darkPixelsShown(shown, margin);
+  for (int i = 0, previous = -1; i < 20 && without != previous; ++i) {
+    settleFor(std::chrono::milliseconds(50));
+    previous = std::exchange(without, darkPixelsShown(shown, margin));
+  }
   control.grab_focus();
   ASSERT_TRUE(control.is_focus());
-  const int with = darkPixelsShown(shown, margin);
+  int with = 0;
+  waitUntil([&] { return (with = darkPixelsShown(shown, margin)) > without + 20; });
   EXPECT_GT(with, without + 20) << "no visible focus ring: " << without << " dark pixels without "
                                 << "the focus, " << with << " with it";
 }
@@ -70,6 +79,8 @@ TEST(KeyboardFocus, AnEmptyClassListIsNoTabStop) {
   collapse->grab_focus();
   settle();
   pressKey(harness.window(), GDK_KEY_Tab);
+  // The key travels through the window's event queue: wait until it has moved the focus.
+  waitUntil([&] { return harness.window().get_focus() != collapse; });
   Gtk::Widget* focus = harness.window().get_focus();
   ASSERT_NE(focus, nullptr);
   EXPECT_EQ(focus->get_accessible()->get_name(), "Neue Klasse")

@@ -303,8 +303,11 @@ TEST(OneOperationAtATime, ADoubleClickStartsTheOperationOnce) {
   auto* up = buttonIn(*cardOf("Kunst"), "Nach oben");
   ASSERT_NE(up, nullptr);
   doubleClick(*up);
+  // The first move lands (however slow the machine); a second one would follow right after.
+  const std::vector<std::string> once{"Mathe", "Kunst", "Deutsch"};
+  EXPECT_TRUE(waitUntil([&] { return subjectTitles(harness) == once; }));
   settleFor(std::chrono::milliseconds(500));
-  EXPECT_EQ(subjectTitles(harness), (std::vector<std::string>{"Mathe", "Kunst", "Deutsch"}));
+  EXPECT_EQ(subjectTitles(harness), once);
   // Afterwards it works again.
   ASSERT_TRUE(waitUntil([&] { return buttonIn(*cardOf("Kunst"), "Nach oben")->is_sensitive(); }));
 
