@@ -8,6 +8,7 @@
 #include <gtkmm/searchentry.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,19 @@ TEST_F(ShortcutsTest, HelpKeysOpenTheShortcutsWindowWithEveryShortcut) {
     ASSERT_TRUE(waitUntil([&] { return shortcutsWindow() != nullptr; }));
     EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(shortcutsWindow())),
               harness.window().gobj());
+    // Centred on the main window, where the eye is.
+    const auto centre = [](GtkWidget* widget) {
+      GdkRectangle frame;
+      gdk_window_get_frame_extents(gtk_widget_get_window(widget), &frame);
+      return std::pair{frame.x + frame.width / 2, frame.y + frame.height / 2};
+    };
+    const auto main = centre(GTK_WIDGET(harness.window().gobj()));
+    EXPECT_TRUE(waitUntil([&] {
+      const auto shown = centre(shortcutsWindow());
+      return std::abs(shown.first - main.first) <= 8 && std::abs(shown.second - main.second) <= 8;
+    })) << "the shortcuts window's centre " << centre(shortcutsWindow()).first << ","
+        << centre(shortcutsWindow()).second << " is not the main window's " << main.first << ","
+        << main.second;
     for (const auto& shortcut : app::shortcutTable()) {
       EXPECT_TRUE(isShown(shortcut.title)) << shortcut.title;
     }

@@ -7,8 +7,23 @@
 
 #include "app/app_texts.h"
 #include "app/shortcuts/shortcut_table.h"
+#include "app/views/form_dialog.h"
 
 namespace vidaroradi::app {
+
+namespace {
+
+void centreOnMainWindow(GtkWidget* window, GdkRectangle* size, gpointer) {
+  GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(window));
+  if (!parent) return;
+  int x = 0, y = 0, width = 0, height = 0;
+  gtk_window_get_position(parent, &x, &y);
+  gtk_window_get_size(parent, &width, &height);
+  gtk_window_move(GTK_WINDOW(window), x + (width - size->width) / 2,
+                  y + (height - size->height) / 2);
+}
+
+}  // namespace
 
 Gtk::Window* showShortcutsWindow(Gtk::Widget& view) {
   // The shortcuts widgets have no gtkmm wrappers; they are built through their properties.
@@ -36,9 +51,10 @@ Gtk::Window* showShortcutsWindow(Gtk::Widget& view) {
     gtk_container_add(GTK_CONTAINER(group), entry);
   }
   gtk_container_add(GTK_CONTAINER(window), section);
-  if (auto* parent = dynamic_cast<Gtk::Window*>(view.get_toplevel())) {
-    if (parent->get_is_toplevel()) gtk_window_set_transient_for(GTK_WINDOW(window), parent->gobj());
-  }
+  placeDialogOver(*Glib::wrap(GTK_WINDOW(window)), view);
+  // The window takes its final size only after it is shown (its sections are laid out late),
+  // so it is centred again on its main window whenever its size changes.
+  g_signal_connect(window, "size-allocate", G_CALLBACK(centreOnMainWindow), nullptr);
   gtk_window_set_destroy_with_parent(GTK_WINDOW(window), TRUE);
   // Closing destroys it; a window that is only hidden would be shown stale next time.
   g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer) {
