@@ -65,6 +65,26 @@ void button(GdkEventType type, GdkWindow* window, int x, int y,
   deliver(event, delivery);
 }
 
+// The pointer entering the window at the point, as the X server reports it when the pointer
+// moves there: a button counts a release as a click only while the pointer is inside it.
+void enter(GdkWindow* window, int x, int y, Delivery delivery) {
+  GdkEvent* event = gdk_event_new(GDK_ENTER_NOTIFY);
+  event->crossing.window = GDK_WINDOW(g_object_ref(window));
+  event->crossing.send_event = TRUE;
+  event->crossing.time = GDK_CURRENT_TIME;
+  event->crossing.x = x;
+  event->crossing.y = y;
+  int rootX = 0;
+  int rootY = 0;
+  gdk_window_get_root_coords(window, x, y, &rootX, &rootY);
+  event->crossing.x_root = rootX;
+  event->crossing.y_root = rootY;
+  event->crossing.mode = GDK_CROSSING_NORMAL;
+  event->crossing.detail = GDK_NOTIFY_NONLINEAR;
+  gdk_event_set_device(event, gdk_seat_get_pointer(seat()));
+  deliver(event, delivery);
+}
+
 }  // namespace
 
 void pressKey(Gtk::Widget& focused, guint keyval, GdkModifierType modifiers) {
@@ -103,6 +123,7 @@ void clicks(Gtk::Widget& widget, int x, int y, int count, Delivery delivery) {
     throw std::runtime_error("The widget to click is not shown");
   }
   GdkWindow* window = windowAt(gtk_widget_get_window(toplevel), wx, wy);
+  enter(window, wx, wy, delivery);
   for (int i = 0; i < count; ++i) {
     button(GDK_BUTTON_PRESS, window, wx, wy, delivery);
     if (i == 1) button(GDK_2BUTTON_PRESS, window, wx, wy, delivery);
