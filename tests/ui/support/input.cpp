@@ -122,17 +122,6 @@ void clicks(Gtk::Widget& widget, int x, int y, int count, Delivery delivery) {
       !gtk_widget_translate_coordinates(GTK_WIDGET(widget.gobj()), toplevel, x, y, &wx, &wy)) {
     throw std::runtime_error("The widget to click is not shown");
   }
-  // The server's pointer goes there too, so that no crossing event of its own (a window
-  // mapped or moved under it elsewhere) takes the pointer out of the widget meanwhile.
-  int rootX = 0;
-  int rootY = 0;
-  gdk_window_get_root_coords(gtk_widget_get_window(toplevel), wx, wy, &rootX, &rootY);
-  gdk_device_warp(gdk_seat_get_pointer(seat()), gtk_widget_get_screen(toplevel), rootX, rootY);
-  gdk_display_sync(gdk_display_get_default());
-  settle();
-  if (!gtk_widget_translate_coordinates(GTK_WIDGET(widget.gobj()), toplevel, x, y, &wx, &wy)) {
-    throw std::runtime_error("The widget to click is no longer shown");
-  }
   GdkWindow* window = windowAt(gtk_widget_get_window(toplevel), wx, wy);
   enter(window, wx, wy, delivery);
   for (int i = 0; i < count; ++i) {
