@@ -65,11 +65,13 @@ Ids seed(const std::filesystem::path& dir) {
 
 features::OverviewTab* openOverview(AppHarness& harness, std::int64_t classId) {
   harness.services().read(app::services::router)->go(app::Routes::schoolClass(classId));
-  settle();
+  // The class loads in the background: wait for its page (and then its overview tab, made
+  // when first shown) however slow the machine.
+  waitUntil([&] { return descendantsOf<Gtk::Notebook>(harness.root()).size() == 1; });
   auto notebooks = descendantsOf<Gtk::Notebook>(harness.root());
   if (notebooks.size() != 1) return nullptr;
   notebooks[0]->set_current_page(2);
-  settle();
+  waitUntil([&] { return descendantsOf<features::OverviewTab>(harness.root()).size() == 1; });
   auto tabs = descendantsOf<features::OverviewTab>(harness.root());
   return tabs.size() == 1 ? tabs[0] : nullptr;
 }
