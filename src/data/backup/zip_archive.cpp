@@ -65,6 +65,25 @@ std::string sourceBytes(zip_source_t* source) {
   return bytes;
 }
 
+// Adds the data under the name as a regular file with the permission bits 644 and `modified`
+// as its time, deflated or stored. The archive owns the data afterwards, also on failure.
+void addEntry(zip_t* archive, const std::string& name, zip_source_t* data, bool compressed,
+              std::time_t modified) {
+  constexpr zip_uint32_t regularFile0644 = (S_IFREG | 0644) << 16;
+  const zip_int64_t index = zip_file_add(archive, name.c_str(), data, ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(data);
+    failWriting(archive, name);
+  }
+  const auto at = static_cast<zip_uint64_t>(index);
+  if (zip_set_file_compression(archive, at, compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                               compressed ? kDeflateLevel : 0) != 0 ||
+      zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, regularFile0644) != 0 ||
+      zip_file_set_mtime(archive, at, modified, 0) != 0) {
+    failWriting(archive, name);
+  }
+}
+
 }  // namespace
 
 std::string writeZip(const std::vector<ZipEntryToWrite>& entries, std::time_t modified) {
@@ -76,26 +95,11 @@ std::string writeZip(const std::vector<ZipEntryToWrite>& entries, std::time_t mo
   // The archive owns the source now; the extra reference keeps it for reading afterwards.
   zip_source_keep(memory.get());
 
-  constexpr zip_uint32_t regularFile0644 = (S_IFREG | 0644) << 16;
   for (const auto& entry : entries) {
     zip_source_t* data =
         zip_source_buffer(archive.get(), entry.bytes.data(), entry.bytes.size(), 0);
     if (!data) failWriting(archive.get(), entry.name);
-    const zip_int64_t index =
-        zip_file_add(archive.get(), entry.name.c_str(), data, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-      zip_source_free(data);
-      failWriting(archive.get(), entry.name);
-    }
-    const auto at = static_cast<zip_uint64_t>(index);
-    if (zip_set_file_compression(archive.get(), at,
-                                 entry.compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                 entry.compressed ? kDeflateLevel : 0) != 0 ||
-        zip_file_set_external_attributes(archive.get(), at, 0, ZIP_OPSYS_UNIX, regularFile0644) !=
-            0 ||
-        zip_file_set_mtime(archive.get(), at, modified, 0) != 0) {
-      failWriting(archive.get(), entry.name);
-    }
+    addEntry(archive.get(), entry.name, data, entry.compressed, modified);
   }
   if (zip_close(archive.get()) != 0) failWriting(archive.get(), "encoding");
   archive.release();  // zip_close freed it
@@ -111,28 +115,13 @@ void writeZipFile(const std::filesystem::path& target,
     zip_error_set(error.get(), code, errno);
     throw std::runtime_error("Cannot create the archive " + target.string() + ": " + error.text());
   }
-  constexpr zip_uint32_t regularFile0644 = (S_IFREG | 0644) << 16;
   for (const auto& entry : entries) {
     zip_source_t* data =
         entry.file.empty()
             ? zip_source_buffer(archive.get(), entry.bytes.data(), entry.bytes.size(), 0)
             : zip_source_file(archive.get(), entry.file.c_str(), 0, -1);
     if (!data) failWriting(archive.get(), entry.name);
-    const zip_int64_t index =
-        zip_file_add(archive.get(), entry.name.c_str(), data, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-      zip_source_free(data);
-      failWriting(archive.get(), entry.name);
-    }
-    const auto at = static_cast<zip_uint64_t>(index);
-    if (zip_set_file_compression(archive.get(), at,
-                                 entry.compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                 entry.compressed ? kDeflateLevel : 0) != 0 ||
-        zip_file_set_external_attributes(archive.get(), at, 0, ZIP_OPSYS_UNIX, regularFile0644) !=
-            0 ||
-        zip_file_set_mtime(archive.get(), at, modified, 0) != 0) {
-      failWriting(archive.get(), entry.name);
-    }
+    addEntry(archive.get(), entry.name, data, entry.compressed, modified);
   }
   if (zip_close(archive.get()) != 0) {
     zip_error_t* error = zip_get_error(archive.get());
