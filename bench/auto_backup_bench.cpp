@@ -1,13 +1,15 @@
 // Automatic backups of the large demo data set. Beside the manual export of the same data in
 // the same run (target: the automatic backup, with its rotation, within 1.1 × the export),
 // and typing while backups run one after another (target: the keystroke path's p95 within
-// 1.2 × its p95 when nothing else runs).
+// 1.2 × its p95 when nothing else runs). Typing is a grade stored every 50 ms, ten times
+// the pace of a fast teacher; the backups move on in the pauses, and their count is reported.
 //
 // The fixture is the large demo data set, made once by the demo-data tool beside this
 // program (build/tools/demo-data) in build/bench/fixtures/large; the benchmarks work on a
 // copy of it.
 
 #include <benchmark/benchmark.h>
+#include <glib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,7 +115,23 @@ Task<void> keepBackingUp(std::shared_ptr<bool> stop, std::shared_ptr<int> count)
 }
 
 // Each keystroke (a grade written through the repository until its Task resolves), timed
-// one by one for the percentiles.
+// one by one for the percentiles; one every kTypingInterval, the main loop running between.
+constexpr auto kTypingInterval = std::chrono::milliseconds(50);
+
+// Runs the main loop (asleep while nothing is due) until the time.
+void runMainLoopUntil(Clock::time_point when) {
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now());
+  if (wait.count() <= 0) return;
+  bool due = false;
+  g_timeout_add(static_cast<guint>(wait.count()),
+                [](gpointer flag) -> gboolean {
+                  *static_cast<bool*>(flag) = true;
+                  return G_SOURCE_REMOVE;
+                },
+                &due);
+  while (!due) g_main_context_iteration(nullptr, TRUE);
+}
+
 void typeGrades(benchmark::State& state, bool duringBackups) {
   auto& set = dataSet();
   data::CheckpointService checkpoints(*set.database);
@@ -126,12 +144,15 @@ void typeGrades(benchmark::State& state, bool duringBackups) {
   Task<void> background = duringBackups ? keepBackingUp(stop, backups) : readyTask();
   std::vector<double> latencies;
   int grade = 1;
+  auto next = Clock::now();
   for (auto _ : state) {
+    next += kTypingInterval;
     const auto start = Clock::now();
     waitFor(exams.setGrade(set.examId, set.studentId,
                            domain::Grade{grade, domain::Tendency::minus}));
     latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     grade = grade % 5 + 1;
+    runMainLoopUntil(next);
   }
   *stop = true;
   waitFor(std::move(background));

@@ -40,8 +40,13 @@ class RemovedAtEnd {
 // The archive of the database snapshot and the pictures, streamed into a temporary file
 // beside the target, flushed and renamed over it: a failure leaves no partly written file,
 // and an existing target as it was.
+// In the background the work goes in small steps, each after typing has paused.
 void writeBackupFile(const std::filesystem::path& snapshot, const AppPaths& paths,
-                     const std::filesystem::path& target, domain::DateTime now) {
+                     const std::filesystem::path& target, domain::DateTime now,
+                     BackupService::Urgency urgency) {
+  const bool background = urgency == BackupService::Urgency::background;
+  const std::function<void()> betweenSteps =
+      background ? std::function<void()>(waitUntilForegroundQuiet) : std::function<void()>();
   const BackupManifest manifest{.format = BackupManifest::currentFormat,
                                 .schemaVersion = AppDatabase::schemaVersion,
                                 .createdAt = now,
@@ -73,7 +78,8 @@ void writeBackupFile(const std::filesystem::path& snapshot, const AppPaths& path
 
   const std::filesystem::path temporary = temporaryBeside(target);
   try {
-    writeZipFile(temporary, entries, static_cast<std::time_t>(now.seconds()));
+    writeZipFile(temporary, entries, static_cast<std::time_t>(now.seconds()), betweenSteps);
+    if (betweenSteps) betweenSteps();
     syncFile(temporary);
     std::filesystem::rename(temporary, target);
   } catch (...) {
@@ -94,19 +100,25 @@ Task<void> exportTo(std::shared_ptr<AppDatabase> database, AppPaths paths,
   // program die before this export does: inside a transaction nothing writes to the file, so
   // the copy, made in chunks, is one consistent state.
   auto snapshot = std::make_shared<RemovedAtEnd>(temporaryBeside(file));
-  Task<void> copying =
-      database->worker().transaction([file, copy = snapshot->path()](Connection& connection) {
+  if (urgency == BackupService::Urgency::background) {
+    // The copy holds the database worker: it starts only while typing pauses.
+    Task<void> quiet = runInBackground(std::function<void()>(waitUntilForegroundQuiet));
+    co_await quiet;
+  }
+  Task<void> copying = database->worker().transaction(
+      [file, copy = snapshot->path()](Connection& connection) {
         auto statement = connection.query("SELECT count(*) FROM sqlite_master");
         statement.step();
         copyFileInChunks(file, copy);
-      });
+      },
+      urgency);
   co_await copying;
   // The snapshot goes before the export completes (not whenever the last copy of this
   // closure is dropped), so a caller may remove the directory right afterwards.
   std::function<void()> write = [copy = snapshot->path(), paths, target, clock, urgency] {
     const RemovedAtEnd removed(copy);
     if (urgency == BackupService::Urgency::background) lowerThisThreadsPriority();
-    writeBackupFile(copy, paths, target, clock());
+    writeBackupFile(copy, paths, target, clock(), urgency);
   };
   Task<void> written = runInBackground(std::move(write));
   co_await written;

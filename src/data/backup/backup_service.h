@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "data/async/foreground_work.h"
 #include "data/async/task.h"
 #include "data/backup/backup_install.h"
 #include "data/backup/backup_manifest.h"
@@ -35,8 +36,8 @@ class BackupService {
   static domain::DateTime systemNow();
 
   // Whether someone waits for an export: a teacher's own export runs at full speed, an
-  // automatic one gives way to typing.
-  enum class Urgency { waitedFor, background };
+  // automatic one gives way to typing (foreground_work.h).
+  using Urgency = data::Urgency;
 
   // read() refuses archives whose files unpack to more than this together (besides the
   // limits of each entry, backup_limits.h).

@@ -107,7 +107,8 @@ std::string writeZip(const std::vector<ZipEntryToWrite>& entries, std::time_t mo
 }
 
 void writeZipFile(const std::filesystem::path& target,
-                  const std::vector<ZipFileEntryToWrite>& entries, std::time_t modified) {
+                  const std::vector<ZipFileEntryToWrite>& entries, std::time_t modified,
+                  const std::function<void()>& betweenSteps) {
   int code = 0;
   Archive archive(zip_open(target.c_str(), ZIP_CREATE | ZIP_EXCL, &code));
   if (!archive) {
@@ -122,6 +123,21 @@ void writeZipFile(const std::filesystem::path& target,
             : zip_source_file(archive.get(), entry.file.c_str(), 0, -1);
     if (!data) failWriting(archive.get(), entry.name);
     addEntry(archive.get(), entry.name, data, entry.compressed, modified);
+  }
+  std::function<void()> step = betweenSteps;  // outlives zip_close, which calls it
+  if (step) {
+    // libzip reports its progress after each buffer it writes while closing; a precision of
+    // 0 reports every one.
+    zip_register_progress_callback_with_state(
+        archive.get(), 0.0,
+        [](zip_t*, double, void* data) {
+          try {
+            (*static_cast<std::function<void()>*>(data))();
+          } catch (...) {
+            // Nothing may cross libzip's C frames; a step that cannot wait goes on at once.
+          }
+        },
+        nullptr, &step);
   }
   if (zip_close(archive.get()) != 0) {
     zip_error_t* error = zip_get_error(archive.get());

@@ -48,9 +48,11 @@ struct ZipFileEntryToWrite {
 // file with the permission bits 644 and `modified` as its time; file contents are streamed,
 // never held whole in memory. The file is not flushed. A write error is thrown as
 // std::system_error with the system's error code (a full disk: ENOSPC or EFBIG); on any
-// failure nothing is left at `target`.
+// failure nothing is left at `target`. `betweenSteps`, when given, is called before each
+// step of about 8 KiB of output (the pacing of work done in the background).
 void writeZipFile(const std::filesystem::path& target,
-                  const std::vector<ZipFileEntryToWrite>& entries, std::time_t modified);
+                  const std::vector<ZipFileEntryToWrite>& entries, std::time_t modified,
+                  const std::function<void()>& betweenSteps = {});
 
 struct ZipEntryInfo {
   std::string name;

@@ -27,10 +27,11 @@ DatabaseWorker::~DatabaseWorker() {
   thread_.join();
 }
 
-void DatabaseWorker::post(Job job) {
+void DatabaseWorker::post(Job job, Urgency urgency) {
+  if (urgency == Urgency::waitedFor) beginForegroundWork();
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(job));
+    queue_.push_back({std::move(job), urgency});
   }
   wake_.notify_one();
 }
@@ -43,19 +44,20 @@ Task<void> DatabaseWorker::close() {
 
 void DatabaseWorker::loop() {
   for (;;) {
-    Job job;
+    Queued next;
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
       if (queue_.empty()) break;  // stopping, and nothing left to do
-      job = std::move(queue_.front());
+      next = std::move(queue_.front());
       queue_.pop_front();
     }
     try {
-      job(slot_);
+      next.job(slot_);
     } catch (...) {
       // Jobs report their own failures; nothing may take the worker down.
     }
+    if (next.urgency == Urgency::waitedFor) endForegroundWork();
   }
   slot_.close();
 }

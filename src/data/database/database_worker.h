@@ -13,6 +13,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "data/async/foreground_work.h"
 #include "data/async/main_loop.h"
 #include "data/async/task.h"
 #include "data/database/sqlite.h"
@@ -100,7 +101,9 @@ class DatabaseWorker {
   DatabaseWorker& operator=(const DatabaseWorker&) = delete;
 
   // Queues a raw job; it handles its own results and must not throw (a throw is dropped).
-  void post(Job job);
+  // A waited-for job counts as foreground work from here until it has run, so background
+  // work steps aside for it (foreground_work.h).
+  void post(Job job, Urgency urgency = Urgency::waitedFor);
 
   // fn(Connection&) on the worker; its value or failure on the UI thread. Call on the UI
   // thread.
@@ -115,14 +118,16 @@ class DatabaseWorker {
 
   // Like run, inside BEGIN … COMMIT (ROLLBACK on any exception).
   template <class F, class T = std::invoke_result_t<F&, Connection&>>
-  Task<T> transaction(F fn) {
+  Task<T> transaction(F fn, Urgency urgency = Urgency::waitedFor) {
     TaskSource<T> source;
-    post([source, fn = std::move(fn)](ConnectionSlot& slot) mutable {
-      completeOnMainLoop(source, [&]() -> T {
-        Connection& connection = slot.get();
-        return inTransaction(connection, [&]() -> T { return fn(connection); });
-      });
-    });
+    post(
+        [source, fn = std::move(fn)](ConnectionSlot& slot) mutable {
+          completeOnMainLoop(source, [&]() -> T {
+            Connection& connection = slot.get();
+            return inTransaction(connection, [&]() -> T { return fn(connection); });
+          });
+        },
+        urgency);
     return source.task();
   }
 
@@ -138,7 +143,11 @@ class DatabaseWorker {
   ConnectionSlot slot_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<Job> queue_;
+  struct Queued {
+    Job job;
+    Urgency urgency = Urgency::waitedFor;
+  };
+  std::deque<Queued> queue_;
   bool stopping_ = false;
   std::thread thread_;
 };

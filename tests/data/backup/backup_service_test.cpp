@@ -17,6 +17,7 @@
 #include "data/database/database_fixture.h"
 #include "data/session.h"
 #include "data/storage/durable_file.h"
+#include "support/test_main_loop.h"
 
 namespace vidaroradi::data {
 namespace {
@@ -427,6 +428,48 @@ TEST_F(BackupTest, ExportRefusesWhatTheImportWouldRefuse) {
   const auto refused = dir.path() / "refused.vidaroradi";
   EXPECT_THROW(exportData(source, refused), BackupTooLargeError);
   EXPECT_FALSE(std::filesystem::exists(refused));
+}
+
+// An automatic backup steps aside while the teacher's work runs and for a moment after it;
+// the teacher's own export does not wait.
+TEST_F(BackupTest, ABackgroundExportWaitsForTheTeachersWorkAndAWaitedForOneDoesNot) {
+  makeDataSet(source);
+  auto db = waitFor(openDatabaseFile(source.databaseFile(), std::nullopt));
+  const auto automatic = dir.path() / "automatic.vidaroradi";
+  const auto own = dir.path() / "own.vidaroradi";
+
+  beginForegroundWork();  // a keystroke's write under way
+  Task<void> background =
+      service.exportBackup(db, source, automatic, BackupService::Urgency::background);
+  vidaroradi::testing::runMainLoopFor(std::chrono::milliseconds(300));
+  EXPECT_FALSE(background.isDone());
+  EXPECT_FALSE(std::filesystem::exists(automatic));
+
+  waitFor(service.exportBackup(db, source, own));
+  EXPECT_TRUE(std::filesystem::exists(own));
+  EXPECT_FALSE(background.isDone());
+
+  const auto ended = std::chrono::steady_clock::now();
+  endForegroundWork();
+  waitFor(std::move(background));
+  EXPECT_GE(std::chrono::steady_clock::now() - ended, kForegroundQuietPeriod);
+  EXPECT_EQ(readArchive(automatic)[1].bytes, readArchive(own)[1].bytes);
+  waitFor(db->close());
+}
+
+// Paced writing stops between steps of a few kilobytes, also inside one large entry.
+TEST(ZipFileWriting, PacedWritingStepsThroughALargeEntryInSmallSteps) {
+  testing::TempDir dir;
+  std::string bytes(1 << 20, '\0');
+  std::mt19937 random(7);
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  writeFile(dir.path() / "large", bytes);
+  int steps = 0;
+  writeZipFile(dir.path() / "paced.zip",
+               {{.name = "large", .bytes = {}, .file = dir.path() / "large", .compressed = true}},
+               1'741'180'029, [&steps] { ++steps; });
+  EXPECT_GE(steps, static_cast<int>(bytes.size() / (64 * 1024)));
+  EXPECT_EQ(readArchive(dir.path() / "paced.zip")[0].bytes, bytes);
 }
 
 TEST(BackupTimestampTest, UtcWithMillisecondsAndMicrosecondsWhenPresent) {
