@@ -106,6 +106,9 @@ class RootApplication : public Application {
   ServiceContainer& services() override { return container_; }
   PlatformServices& platform() override { return *platform_; }
   Toaster& toaster() override { return toaster_; }
+  void whenFirstContentShown(std::function<void()> done) override {
+    gate_->whenSettled(std::move(done));
+  }
 
  private:
   std::shared_ptr<PlatformServices> platform_;

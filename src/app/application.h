@@ -2,6 +2,7 @@
 
 #include <gtkmm/widget.h>
 
+#include <functional>
 #include <memory>
 
 #include "app/platform_services.h"
@@ -20,6 +21,9 @@ class Application {
   virtual ServiceContainer& services() = 0;
   virtual PlatformServices& platform() = 0;
   virtual Toaster& toaster() = 0;
+  // Calls `done` once the window has its first content: the open data, the unlock screen or
+  // an error, rather than the progress bar of the opening.
+  virtual void whenFirstContentShown(std::function<void()> done) = 0;
 };
 
 }  // namespace vidaroradi::app

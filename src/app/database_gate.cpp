@@ -4,6 +4,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/progressbar.h>
 
+#include <utility>
 #include <variant>
 
 #include "app/app_texts.h"
@@ -116,6 +117,16 @@ void DatabaseGate::show(Showing what, std::unique_ptr<Gtk::Widget> child) {
   showing_ = what;
   pack_start(*child_, Gtk::PACK_EXPAND_WIDGET);
   child_->show();
+  if (what == Showing::progress) return;
+  for (auto& done : std::exchange(settledWaiters_, {})) done();
+}
+
+void DatabaseGate::whenSettled(std::function<void()> done) {
+  if (showing_ == Showing::nothing || showing_ == Showing::progress) {
+    settledWaiters_.push_back(std::move(done));
+  } else {
+    done();
+  }
 }
 
 }  // namespace vidaroradi::app

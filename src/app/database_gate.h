@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/services/subscription.h"
 
@@ -25,6 +26,10 @@ class DatabaseGate : public Gtk::Box {
                MakeError errorScreen = {});
   ~DatabaseGate() override;
 
+  // Calls `done` once the gate shows more than its progress bar (the shell, the unlock screen
+  // or an error), at once when it does already. Not called after the gate is gone.
+  void whenSettled(std::function<void()> done);
+
  private:
   enum class Showing { nothing, progress, unlock, error, shell };
   void follow();
@@ -36,6 +41,7 @@ class DatabaseGate : public Gtk::Box {
   MakeError makeErrorScreen_;
   Showing showing_ = Showing::nothing;
   std::unique_ptr<Gtk::Widget> child_;
+  std::vector<std::function<void()>> settledWaiters_;
   Subscription subscription_;
 };
 

@@ -56,12 +56,18 @@ ViewState* stateOf(GtkWidget* view) {
   return static_cast<ViewState*>(g_object_get_data(G_OBJECT(view), kStateKey));
 }
 
+// How long the window may stay hidden while the data open: a quick opening shows its result
+// in the first frame; a slow one (a large file, a slow disk) shows the progress bar.
+constexpr guint kHiddenWhileOpeningMs = 150;
+
 // The runner keeps the window hidden until "first-frame", so the frame cannot wait for a
-// real draw of the hidden window: it is announced once the view is realised and the main
-// loop has built the application's first content (an idle after realisation).
+// real draw of the hidden window: it is announced (in an idle, once the main loop has laid
+// the content out) when the application shows its first content, at the latest after
+// kHiddenWhileOpeningMs. Announcing it with the progress bar instead cost a whole frame
+// interval before the class list appeared.
 void announceFirstFrame(GtkWidget* view) {
   ViewState* state = stateOf(view);
-  if (state->firstFrameSent) return;
+  if (state->firstFrameSent || !state->application) return;
   state->firstFrameSent = true;
   g_object_ref(view);
   g_idle_add(
@@ -73,7 +79,19 @@ void announceFirstFrame(GtkWidget* view) {
       view);
 }
 
-void afterRealize(GtkWidget* view, gpointer) { announceFirstFrame(view); }
+void afterRealize(GtkWidget* view, gpointer) {
+  ViewState* state = stateOf(view);
+  // The application and its gate go with the view, and with them this callback.
+  state->application->whenFirstContentShown([view] { announceFirstFrame(view); });
+  g_object_ref(view);
+  g_timeout_add(kHiddenWhileOpeningMs,
+                [](gpointer data) -> gboolean {
+                  announceFirstFrame(GTK_WIDGET(data));
+                  g_object_unref(data);
+                  return G_SOURCE_REMOVE;
+                },
+                view);
+}
 
 // The application goes while its widgets are still whole: a container's destroy handler
 // takes its children apart only after the handlers connected here have run.
