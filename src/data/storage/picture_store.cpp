@@ -89,37 +89,36 @@ void writeOnce(const std::filesystem::path& directory, const std::string& name,
   names.remove(directory, temporaryName);
 }
 
-// What the database refers to: the pictures of the students and the raw checkpoint payloads
-// (decoded off the database worker).
-struct References {
-  std::vector<std::string> pictures;
+// The pictures among the directory's files that no student refers to, and, only when there
+// are any, the raw checkpoint payloads (decoded off the database worker). Most runs find
+// every picture in use by a student; then the checkpoints, the bulk of the file, are not
+// read at all.
+struct Candidates {
+  std::set<std::string> names;
   std::vector<std::string> payloads;
 };
 
-References readReferences(const ReadContext& context) {
-  References references;
+Candidates readCandidates(const ReadContext& context, std::set<std::string> names) {
   auto students = context.connection().query(
       "SELECT \"picture\" FROM \"students\" WHERE \"picture\" IS NOT NULL");
-  while (students.step()) references.pictures.push_back(students.getText(0));
+  while (students.step()) names.erase(students.getText(0));
+  Candidates candidates{.names = std::move(names), .payloads = {}};
+  if (candidates.names.empty()) return candidates;
   auto checkpoints = context.connection().query("SELECT \"payload\" FROM \"checkpoints\"");
-  while (checkpoints.step()) references.payloads.push_back(checkpoints.getBytes(0).data);
-  return references;
+  while (checkpoints.step()) candidates.payloads.push_back(checkpoints.getBytes(0).data);
+  return candidates;
 }
 
-int deleteUnreferenced(const NoFollowDirectory& directory, const References& references) {
-  std::set<std::string> inUse(references.pictures.begin(), references.pictures.end());
-  for (const auto& payload : references.payloads) {
+int deleteUnreferenced(const NoFollowDirectory& directory, const Candidates& candidates) {
+  std::set<std::string> unused = candidates.names;
+  for (const auto& payload : candidates.payloads) {
     for (const auto& student : ClassSnapshot::decode(payload).students) {
-      if (student.picture) inUse.insert(*student.picture);
+      if (student.picture) unused.erase(*student.picture);
     }
-  }
-  std::vector<std::string> candidates;
-  for (auto& name : directory.plainFiles()) {
-    if (!inUse.contains(name)) candidates.push_back(std::move(name));
   }
   int deleted = 0;
   auto& names = ProtectedNames::instance();
-  for (const auto& name : candidates) {
+  for (const auto& name : unused) {
     if (names.removeUnlessProtected(directory, name)) ++deleted;
   }
   return deleted;
@@ -145,10 +144,18 @@ Task<int> collectIn(std::filesystem::path directory, std::shared_ptr<AppDatabase
   auto own = NoFollowDirectory::open(directory);
   if (!own) co_return 0;
   auto opened = std::make_shared<const NoFollowDirectory>(std::move(*own));
-  Task<References> read = database->read(readReferences);
-  const References references = co_await read;
-  std::function<int()> sweep = [opened, references] {
-    return deleteUnreferenced(*opened, references);
+  std::function<std::vector<std::string>()> list = [opened] { return opened->plainFiles(); };
+  Task<std::vector<std::string>> listed = runInBackground(std::move(list));
+  const std::vector<std::string> files = co_await listed;
+  if (files.empty()) co_return 0;
+  Task<Candidates> read =
+      database->read([names = std::set<std::string>(files.begin(), files.end())](
+                         const ReadContext& context) { return readCandidates(context, names); });
+  Candidates found = co_await read;
+  if (found.names.empty()) co_return 0;
+  auto candidates = std::make_shared<const Candidates>(std::move(found));
+  std::function<int()> sweep = [opened, candidates] {
+    return deleteUnreferenced(*opened, *candidates);
   };
   Task<int> swept = runInBackground(std::move(sweep));
   const int deleted = co_await swept;
