@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/support/input.h"
+
 namespace vidaroradi::testing::ui {
 
 void ensureGtk() {
@@ -18,6 +20,7 @@ void ensureGtk() {
     std::abort();
   }
   Gtk::Main::init_gtkmm_internals();
+  parkPointer();
   ready = true;
 }
 
