@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/support/input.h"
-
 namespace vidaroradi::testing::ui {
 
 void ensureGtk() {
@@ -20,7 +18,6 @@ void ensureGtk() {
     std::abort();
   }
   Gtk::Main::init_gtkmm_internals();
-  parkPointer();
   ready = true;
 }
 

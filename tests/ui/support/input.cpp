@@ -134,18 +134,6 @@ void clicks(Gtk::Widget& widget, int x, int y, int count, Delivery delivery) {
 
 }  // namespace
 
-void parkPointer() {
-  GdkScreen* screen = gdk_screen_get_default();
-  GdkDisplay* display = gdk_display_get_default();
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-  GdkRectangle area{};
-  gdk_monitor_get_geometry(monitor, &area);
-  gdk_device_warp(gdk_seat_get_pointer(seat()), screen, area.x + area.width - 1,
-                  area.y + area.height - 1);
-  gdk_display_sync(display);
-}
-
 void clickAt(Gtk::Widget& widget, int x, int y, int count) {
   clicks(widget, x, y, count, Delivery::now);
 }

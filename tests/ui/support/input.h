@@ -18,12 +18,6 @@ void pressKey(Gtk::Widget& focused, guint keyval, GdkModifierType modifiers = Gd
 void clickAt(Gtk::Widget& widget, int x, int y, int count = 1);
 // At the middle of the widget.
 void clickOn(Gtk::Widget& widget, int count = 1);
-// Moves the X server's real pointer to the bottom right corner of the screen, away from the
-// test's windows. It starts in the middle of the screen, over the main window; widgets mapped
-// or moved under it would then get real crossing events between the test's own, and a button
-// the real pointer has just left takes no click.
-void parkPointer();
-
 // `count` clicks at the middle of the widget, all put into the event queue before the main
 // loop handles the first (as a fast double click arrives from the X server). Settles.
 void queueClicks(Gtk::Widget& widget, int count);
