@@ -44,9 +44,9 @@ class RemovedAtEnd {
 void writeBackupFile(const std::filesystem::path& snapshot, const AppPaths& paths,
                      const std::filesystem::path& target, domain::DateTime now,
                      BackupService::Urgency urgency) {
-  const bool background = urgency == BackupService::Urgency::background;
-  const std::function<void()> betweenSteps =
-      background ? std::function<void()>(waitUntilForegroundQuiet) : std::function<void()>();
+  const std::function<void()> betweenSteps = urgency == BackupService::Urgency::background
+                                                 ? std::function<void()>(waitUntilForegroundQuiet)
+                                                 : std::function<void()>();
   const BackupManifest manifest{.format = BackupManifest::currentFormat,
                                 .schemaVersion = AppDatabase::schemaVersion,
                                 .createdAt = now,

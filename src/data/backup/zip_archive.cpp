@@ -124,7 +124,7 @@ void writeZipFile(const std::filesystem::path& target,
     if (!data) failWriting(archive.get(), entry.name);
     addEntry(archive.get(), entry.name, data, entry.compressed, modified);
   }
-  std::function<void()> step = betweenSteps;  // outlives zip_close, which calls it
+  std::function<void()> step = betweenSteps;  // a copy the C callback may point to
   if (step) {
     // libzip reports its progress after each buffer it writes while closing; a precision of
     // 0 reports every one.
