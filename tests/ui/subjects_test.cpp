@@ -287,9 +287,7 @@ TEST(SubjectScreen, ListsExamsPerTrackAndCreatesAnExamThatOpens) {
 
 // A control that starts an operation takes no second activation while it runs: a double
 // click opens one dialog.
-// Passes alone and in the UI set, but fails in the whole suite run side by side with the
-// fuzzers (the clicks are not taken, cause not found yet): disabled until it is.
-TEST(OneOperationAtATime, DISABLED_ADoubleClickOpensOneDialog) {
+TEST(OneOperationAtATime, ADoubleClickOpensOneDialog) {
   std::int64_t classId = 0, maths = 0;
   AppHarness harness([&](const std::filesystem::path& dir) {
     fillClassData(dir, [&](Repositories& r) {
@@ -313,9 +311,7 @@ TEST(OneOperationAtATime, DISABLED_ADoubleClickOpensOneDialog) {
 }
 
 // ... or moves one place.
-// Passes alone and in the UI set, but fails in the whole suite run side by side with the
-// fuzzers (the clicks are not taken, cause not found yet): disabled until it is.
-TEST(OneOperationAtATime, DISABLED_ADoubleClickMovesOnePlace) {
+TEST(OneOperationAtATime, ADoubleClickMovesOnePlace) {
   std::int64_t classId = 0, maths = 0;
   AppHarness harness([&](const std::filesystem::path& dir) {
     fillClassData(dir, [&](Repositories& r) {

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "support/test_main_loop.h"
+#include "ui/support/wait.h"
 #include "ui/support/widgets.h"
 
 namespace vidaroradi::testing::ui {
@@ -114,6 +116,37 @@ void pressKey(Gtk::Widget& focused, guint keyval, GdkModifierType modifiers) {
 
 namespace {
 
+// Where the widget lies in its toplevel, and how large it is.
+struct Placement {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const Placement&) const = default;
+};
+
+Placement placementOf(Gtk::Widget& widget) {
+  Placement placement{0, 0, widget.get_allocated_width(), widget.get_allocated_height()};
+  widget.translate_coordinates(*widget.get_toplevel(), 0, 0, placement.x, placement.y);
+  return placement;
+}
+
+// A widget is mapped as soon as its page is shown, but it gets its place only at the next
+// layout of its window (a 1 × 1 allocation until then); on a busy machine a click computed
+// in between lands somewhere else. Waits until the place has come and stays for one more
+// round of the main loop.
+void waitForLayout(Gtk::Widget& widget) {
+  Placement last = placementOf(widget);
+  const bool laidOut = waitUntil([&] {
+    runMainLoopFor(std::chrono::milliseconds(20));
+    const Placement now = placementOf(widget);
+    const bool stable = now == last && now.width > 1 && now.height > 1;
+    last = now;
+    return stable;
+  });
+  if (!laidOut) throw std::runtime_error("The widget to click got no place in its window");
+}
+
 void clicks(Gtk::Widget& widget, int x, int y, int count, Delivery delivery) {
   auto* toplevel = GTK_WIDGET(widget.get_toplevel()->gobj());
   int wx = 0;
@@ -135,16 +168,20 @@ void clicks(Gtk::Widget& widget, int x, int y, int count, Delivery delivery) {
 }  // namespace
 
 void clickAt(Gtk::Widget& widget, int x, int y, int count) {
+  waitForLayout(widget);
   clicks(widget, x, y, count, Delivery::now);
 }
 
 void queueClicks(Gtk::Widget& widget, int count) {
+  waitForLayout(widget);
   clicks(widget, widget.get_allocated_width() / 2, widget.get_allocated_height() / 2, count,
          Delivery::queued);
 }
 
 void clickOn(Gtk::Widget& widget, int count) {
-  clickAt(widget, widget.get_allocated_width() / 2, widget.get_allocated_height() / 2, count);
+  waitForLayout(widget);
+  clicks(widget, widget.get_allocated_width() / 2, widget.get_allocated_height() / 2, count,
+         Delivery::now);
 }
 
 }  // namespace vidaroradi::testing::ui
