@@ -109,8 +109,13 @@ Task<DatabaseState> DatabaseSession::openInitial(AppPaths paths) {
 }
 
 Task<DatabaseOpen> DatabaseSession::open(AppPaths paths, std::optional<std::string> password) {
-  auto database = co_await openDatabaseFile(paths.databaseFile(), password);
+  // The whole file is checked once the first screen has read what it shows: years of data
+  // take longer to check than to show. Nothing is written before the check has passed, and
+  // damage it finds turns the session into its error state (followPageCheck).
+  auto database =
+      co_await openDatabaseFile(paths.databaseFile(), password, PageCheck::beforeFirstWrite);
   database_ = database;
+  [[maybe_unused]] auto following = followPageCheck(database);
   // The file opened, so it is good: copies left by an interrupted re-encryption or import
   // can go (they may be plain while the data are encrypted).
   Task<void> cleaned = runInBackground<void>([paths] { removeLeftoverDatabaseCopies(paths); });
@@ -128,9 +133,31 @@ Task<void> DatabaseSession::closeDatabase() {
   if (database) co_await database->close();
 }
 
+Task<void> DatabaseSession::followPageCheck(std::shared_ptr<AppDatabase> opened) {
+  // Neither the session nor the database is kept alive for the check.
+  std::weak_ptr<int> session = lifetime_;
+  std::weak_ptr<AppDatabase> database = opened;
+  Task<void> checked = opened->pagesChecked();
+  opened.reset();
+  std::exception_ptr finding;
+  try {
+    co_await checked;
+  } catch (...) {
+    finding = std::current_exception();
+  }
+  if (!finding || session.expired()) co_return;
+  auto stillOpen = database.lock();
+  if (!stillOpen || stillOpen != database_) co_return;
+  stillOpen.reset();
+  state_.set(State::error(finding));
+  co_await closeDatabase();
+}
+
 Task<void> DatabaseSession::ignoreFailure(AfterOpen hook, std::shared_ptr<AppDatabase> database,
                                           AppPaths paths) {
   try {
+    // The clean-up deletes what the data no longer refer to: only after they proved whole.
+    co_await database->pagesChecked();
     co_await hook(database, paths);
   } catch (...) {
     // The clean-up after opening never reaches the user.

@@ -106,6 +106,7 @@ class DatabaseSession {
   Task<DatabaseState> openInitial(AppPaths paths);
   Task<DatabaseOpen> open(AppPaths paths, std::optional<std::string> password);
   Task<void> closeDatabase();
+  Task<void> followPageCheck(std::shared_ptr<AppDatabase> opened);
   static Task<void> ignoreFailure(AfterOpen hook, std::shared_ptr<AppDatabase> database,
                                   AppPaths paths);
 
@@ -115,6 +116,7 @@ class DatabaseSession {
   std::optional<std::string> password_;  // in memory only, never written anywhere
   Observable<std::optional<double>> replaceProgress_{std::nullopt};
   bool replacing_ = false;
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);  // expires with the session
 };
 
 }  // namespace vidaroradi::data

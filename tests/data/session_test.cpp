@@ -8,6 +8,7 @@
 
 #include "data/database/database_file.h"
 #include "database/database_fixture.h"
+#include "support/test_main_loop.h"
 
 namespace vidaroradi::data {
 namespace {
@@ -82,6 +83,9 @@ TEST_F(SessionTest, PasswordIsAskedAfterSettingItAndNoLongerAfterRemovingIt) {
     EXPECT_TRUE(isLocked(session));
     EXPECT_TRUE(waitFor(session.unlock("ge'heim")));
     EXPECT_TRUE(openState(session).encrypted);
+    // The clean-up after opening follows the check of every page, once.
+    EXPECT_TRUE(vidaroradi::testing::runMainLoopUntil([&] { return hookCalls == 1; }));
+    vidaroradi::testing::runMainLoopFor(std::chrono::milliseconds(200));
     EXPECT_EQ(hookCalls, 1);
     EXPECT_TRUE(session.checkPassword("ge'heim"));
 

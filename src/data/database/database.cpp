@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "data/database/database_file.h"
 
@@ -17,25 +18,68 @@ void removeQuietly(const std::filesystem::path& path) {
   std::filesystem::remove(path, ignored);
 }
 
+// Hands the outcome of a page check to the UI thread. A check dropped without running (the
+// database closed first) reports that, so nobody waits for it for ever.
+class PageCheckReport {
+ public:
+  explicit PageCheckReport(TaskSource<void> source) : source_(std::move(source)) {}
+  ~PageCheckReport() {
+    if (!reported_) done(std::make_exception_ptr(std::runtime_error("Database is closed")));
+  }
+  PageCheckReport(const PageCheckReport&) = delete;
+  PageCheckReport& operator=(const PageCheckReport&) = delete;
+
+  void done(std::exception_ptr failure) {
+    reported_ = true;
+    postToMainLoop([source = source_, failure]() mutable {
+      if (failure) source.setException(failure);
+      else source.setValue();
+    });
+  }
+
+ private:
+  TaskSource<void> source_;
+  bool reported_ = false;
+};
+
 }  // namespace
 
 std::shared_ptr<AppDatabase> AppDatabase::open(std::string file,
-                                               std::optional<std::string> key) {
-  return std::shared_ptr<AppDatabase>(new AppDatabase(std::move(file), std::move(key)));
+                                               std::optional<std::string> key,
+                                               PageCheck pageCheck) {
+  return std::shared_ptr<AppDatabase>(
+      new AppDatabase(std::move(file), std::move(key), pageCheck));
 }
 
-AppDatabase::AppDatabase(std::string file, std::optional<std::string> key)
-    : file_(std::move(file)), key_(std::move(key)) {
+AppDatabase::AppDatabase(std::string file, std::optional<std::string> key, PageCheck pageCheck)
+    : file_(std::move(file)), key_(std::move(key)), firstPageCheck_(pageCheck) {
   // The worker starts last, once file_ and key_ are in place.
   worker_ = std::make_unique<DatabaseWorker>([this] { return openConnection(); });
 }
 
 AppDatabase::~AppDatabase() = default;
 
-Connection AppDatabase::openConnection() const {
-  Connection connection = openKeyedConnection(file_, key_);
+OpenedConnection AppDatabase::openConnection() {
+  const PageCheck pageCheck = std::exchange(firstPageCheck_, PageCheck::atOpening);
+  Connection connection = openKeyedConnection(file_, key_, pageCheck);
+  if (pageCheck == PageCheck::beforeFirstWrite && userVersion(connection) == kSchemaVersion) {
+    applySchema(connection);
+    auto report = std::make_shared<PageCheckReport>(pagesChecked_);
+    return {std::move(connection), [report](Connection& checked) {
+              try {
+                checkDatabasePages(checked);
+              } catch (...) {
+                report->done(std::current_exception());
+                throw;
+              }
+              report->done(nullptr);
+            }};
+  }
+  // A file about to be created or upgraded is checked whole before anything is written.
+  if (pageCheck == PageCheck::beforeFirstWrite) checkDatabasePages(connection);
   applySchema(connection);
-  return connection;
+  PageCheckReport(pagesChecked_).done(nullptr);
+  return {std::move(connection), {}};
 }
 
 Task<void> AppDatabase::changeKey(std::optional<std::string> newKey) {

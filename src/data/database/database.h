@@ -45,6 +45,7 @@
 #include "data/async/observable.h"
 #include "data/async/task.h"
 #include "data/database/change_set.h"
+#include "data/database/database_file.h"
 #include "data/database/database_worker.h"
 #include "data/database/schema.h"
 #include "data/database/sqlite.h"
@@ -276,8 +277,15 @@ class AppDatabase : public std::enable_shared_from_this<AppDatabase> {
   // A database over the file, opened with the key (none or "": a plain file) on its own
   // worker when the first job runs. The setup step and the schema (creation, upgrade) run
   // before the first statement of any caller; a failure there fails that job and the next
-  // job tries again. Usually reached through openDatabaseFile (database_file.h).
-  static std::shared_ptr<AppDatabase> open(std::string file, std::optional<std::string> key);
+  // job tries again. Usually reached through openDatabaseFile (database_file.h). The page
+  // check of the first opening runs as `pageCheck` says (database_file.h).
+  static std::shared_ptr<AppDatabase> open(std::string file, std::optional<std::string> key,
+                                           PageCheck pageCheck = PageCheck::atOpening);
+
+  // Completes once the first opening's page check has passed, or fails with its finding
+  // (UntrustedDatabaseError), or with "Database is closed" when the database closed before
+  // the check ran; never completes while no opening has succeeded.
+  Task<void> pagesChecked() const { return pagesChecked_.task(); }
 
   ~AppDatabase();
   AppDatabase(const AppDatabase&) = delete;
@@ -299,10 +307,12 @@ class AppDatabase : public std::enable_shared_from_this<AppDatabase> {
   // fn(ReadContext&) on the worker, outside a transaction; its value on the UI thread.
   template <class F, class T = std::invoke_result_t<F&, ReadContext&>>
   Task<T> read(F fn) {
-    return worker_->run([fn = std::move(fn)](Connection& connection) mutable -> T {
-      ReadContext context(connection);
-      return fn(context);
-    });
+    return worker_->run(
+        [fn = std::move(fn)](Connection& connection) mutable -> T {
+          ReadContext context(connection);
+          return fn(context);
+        },
+        JobAccess::reads);
   }
 
   // fn(WriteContext&) in one transaction on the worker. After COMMIT the changed tables are
@@ -354,7 +364,7 @@ class AppDatabase : public std::enable_shared_from_this<AppDatabase> {
   DatabaseWorker& worker() { return *worker_; }
 
  private:
-  AppDatabase(std::string file, std::optional<std::string> key);
+  AppDatabase(std::string file, std::optional<std::string> key, PageCheck pageCheck);
 
   template <class Done>
   static void publish(const std::weak_ptr<Listeners<ChangeSet>>& listeners, ChangeSet changes,
@@ -369,11 +379,13 @@ class AppDatabase : public std::enable_shared_from_this<AppDatabase> {
     });
   }
 
-  Connection openConnection() const;
+  OpenedConnection openConnection();
   void changeKeyOnWorker(ConnectionSlot& slot, const std::optional<std::string>& newKey);
 
   const std::string file_;
   std::optional<std::string> key_;  // touched only on the worker after construction
+  PageCheck firstPageCheck_;        // the same; every later opening checks at once
+  TaskSource<void> pagesChecked_;   // completed on the UI thread
   std::shared_ptr<Listeners<ChangeSet>> changeListeners_ =
       std::make_shared<Listeners<ChangeSet>>();
   std::unique_ptr<DatabaseWorker> worker_;  // last: stops first, while the rest still lives

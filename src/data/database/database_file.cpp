@@ -144,11 +144,12 @@ bool isNotADatabaseError(std::exception_ptr error) {
 }
 
 Task<std::shared_ptr<AppDatabase>> openDatabaseFile(std::filesystem::path file,
-                                                    std::optional<std::string> password) {
+                                                    std::optional<std::string> password,
+                                                    PageCheck pageCheck) {
   // A key literal ends at a NUL, and no password of ours holds one (changing to one is
   // refused), so such a password cannot be the right one.
   if (password && password->find('\0') != std::string::npos) throw WrongPasswordException();
-  auto database = AppDatabase::open(file.string(), password);
+  auto database = AppDatabase::open(file.string(), password, pageCheck);
   std::exception_ptr failure;
   try {
     co_await database->read([](ReadContext& context) {
@@ -165,7 +166,8 @@ Task<std::shared_ptr<AppDatabase>> openDatabaseFile(std::filesystem::path file,
   std::rethrow_exception(failure);
 }
 
-Connection openKeyedConnection(const std::string& file, const std::optional<std::string>& key) {
+Connection openKeyedConnection(const std::string& file, const std::optional<std::string>& key,
+                               PageCheck pages) {
   // A connection is used by one thread at a time (the database worker's only on the worker),
   // so the engine need not lock it on every call: that locking was a tenth of the time of
   // large restores.
@@ -179,7 +181,8 @@ Connection openKeyedConnection(const std::string& file, const std::optional<std:
   }
   connection.exec("SELECT count(*) FROM sqlite_master");
   // Before anything is written: a file that fails is left exactly as it came.
-  verifyDatabaseContents(connection);
+  verifyDatabaseObjects(connection);
+  if (pages == PageCheck::atOpening) checkDatabasePages(connection);
   connection.exec("PRAGMA journal_mode = DELETE");
   // FULL does not flush the directory after the journal is deleted; EXTRA does, so a
   // committed change survives a power loss.
@@ -192,6 +195,11 @@ Connection openKeyedConnection(const std::string& file, const std::optional<std:
 }
 
 void verifyDatabaseContents(Connection& connection) {
+  verifyDatabaseObjects(connection);
+  checkDatabasePages(connection);
+}
+
+void verifyDatabaseObjects(Connection& connection) {
   // Catches a page whose cell sizes do not fit before the engine reads past it.
   connection.exec("PRAGMA cell_size_check = ON");
   static const std::set<std::string, std::less<>> kOwnTables{
@@ -220,7 +228,9 @@ void verifyDatabaseContents(Connection& connection) {
   }
 
   verifySchemaLayout(connection);
+}
 
+void checkDatabasePages(Connection& connection) {
   auto check = connection.prepare("PRAGMA quick_check");
   std::string detail;
   while (check.step()) {

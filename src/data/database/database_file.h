@@ -68,23 +68,36 @@ Task<bool> isEncryptedDatabase(std::filesystem::path file);
 // "file is not a database").
 bool isNotADatabaseError(std::exception_ptr error);
 
+// When the engine's check of every page (PRAGMA quick_check) runs on a file at the current
+// version. It reads the whole file, which takes most of the start-up of years of data; the
+// checks of what the file holds (its tables, indexes and layout) always run at opening, and
+// a file that is created or upgraded is always checked whole first.
+//   atOpening         before the first job, as part of opening.
+//   beforeFirstWrite  once the worker has been idle for a moment, or before the first job
+//                     that may write, whichever comes first; reads may run before it.
+//                     A failure makes every later job fail with it (AppDatabase::pagesChecked).
+enum class PageCheck { atOpening, beforeFirstWrite };
+
 // Opens the database on its own worker and runs a first query through it, which sets the
 // connection up (key, cipher settings, durability) and creates or upgrades the schema. On
 // failure the half-opened database is closed first; then a "not a database" error becomes
 // WrongPasswordException when a password was given (the empty one counts as given), and
 // every other error, or "not a database" without a password (a damaged plain file), is
 // passed on unchanged.
-Task<std::shared_ptr<AppDatabase>> openDatabaseFile(std::filesystem::path file,
-                                                    std::optional<std::string> password);
+Task<std::shared_ptr<AppDatabase>> openDatabaseFile(
+    std::filesystem::path file, std::optional<std::string> password,
+    PageCheck pageCheck = PageCheck::atOpening);
 
 // ---- Worker-side steps (used by AppDatabase) ------------------------------------------
 
 // The setup step of every connection: open the file with triggers disabled (a file may come
 // from outside; ours has none), PRAGMA key and the pinned cipher settings when a non-empty
 // key is given, "SELECT count(*) FROM sqlite_master" (which fails on a wrong key), the
-// cell size check, verifyDatabaseContents, then the rollback journal and synchronous =
-// EXTRA. An empty key means a plain file: the engine encrypts nothing with it.
-Connection openKeyedConnection(const std::string& file, const std::optional<std::string>& key);
+// cell size check, verifyDatabaseContents (without the page check when `pages` is
+// beforeFirstWrite), then the rollback journal and synchronous = EXTRA. An empty key means a
+// plain file: the engine encrypts nothing with it.
+Connection openKeyedConnection(const std::string& file, const std::optional<std::string>& key,
+                               PageCheck pages = PageCheck::atOpening);
 
 // The checks of every opening, before anything reads or writes the data: throws
 // UntrustedDatabaseError unless sqlite_master holds only our own tables (the nine and
@@ -93,6 +106,10 @@ Connection openKeyedConnection(const std::string& file, const std::optional<std:
 // version (verifySchemaLayout; NewerDatabaseError above ours), and PRAGMA quick_check answers
 // "ok". Reads only; an empty database passes.
 void verifyDatabaseContents(Connection& connection);
+// verifyDatabaseContents without the quick check.
+void verifyDatabaseObjects(Connection& connection);
+// The quick check alone: UntrustedDatabaseError "The database is damaged: …" unless "ok".
+void checkDatabasePages(Connection& connection);
 
 // Writes a copy of the connection's main database to `target` (which must not exist),
 // encrypted with `key` (none or "": plain), with the same user_version, and flushes it to

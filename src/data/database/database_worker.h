@@ -20,15 +20,27 @@
 
 namespace vidaroradi::data {
 
+// A connection as the opener hands it over: checked whole, or with its page check still to
+// run (database_file.h, PageCheck::beforeFirstWrite).
+struct OpenedConnection {
+  Connection connection;
+  std::function<void(Connection&)> pendingPageCheck;
+};
+
+// What a job does with the data: only reading may come before a pending page check.
+enum class JobAccess { reads, mayWrite };
+
 // The worker's connection, opened lazily by the opener before the first job that needs it.
 // Touched only on the worker thread.
 class ConnectionSlot {
  public:
-  using Opener = std::function<Connection()>;
+  using Opener = std::function<OpenedConnection()>;
   explicit ConnectionSlot(Opener opener) : opener_(std::move(opener)) {}
 
-  // The open connection; opens it first when needed. Throws "Database is closed" after
-  // close(), and the opener's failure when opening fails (the next job tries again).
+  // The open connection; opens it first when needed, and for a job that may write runs the
+  // pending page check first. Throws "Database is closed" after close(), the opener's
+  // failure when opening fails (the next job tries again), and the page check's failure
+  // from then on.
   Connection& get();
   bool isOpen() const { return connection_.isOpen(); }
   // Closes the connection; the next get() opens it again with the current opener.
@@ -39,9 +51,18 @@ class ConnectionSlot {
   // Replaces the opener (a new key, a new file); takes effect at the next opening.
   void setOpener(Opener opener) { opener_ = std::move(opener); }
 
+  // Set by the worker for the job it runs next.
+  void setAccess(JobAccess access) { access_ = access; }
+  bool hasPendingPageCheck() const { return pendingPageCheck_ && connection_.isOpen(); }
+  // Runs the pending page check now; a failure is kept (see get()) and not thrown.
+  void runPendingPageCheck();
+
  private:
   Opener opener_;
   Connection connection_;
+  std::function<void(Connection&)> pendingPageCheck_;
+  std::exception_ptr pageCheckFailure_;
+  JobAccess access_ = JobAccess::mayWrite;
   bool closed_ = false;
 };
 
@@ -102,17 +123,21 @@ class DatabaseWorker {
 
   // Queues a raw job; it handles its own results and must not throw (a throw is dropped).
   // A waited-for job counts as foreground work from here until it has run, so background
-  // work steps aside for it (foreground_work.h).
-  void post(Job job, Urgency urgency = Urgency::waitedFor);
+  // work steps aside for it (foreground_work.h). Only a job that reads and nothing else may
+  // say so: it can run before a pending page check.
+  void post(Job job, Urgency urgency = Urgency::waitedFor,
+            JobAccess access = JobAccess::mayWrite);
 
   // fn(Connection&) on the worker; its value or failure on the UI thread. Call on the UI
   // thread.
   template <class F, class T = std::invoke_result_t<F&, Connection&>>
-  Task<T> run(F fn) {
+  Task<T> run(F fn, JobAccess access = JobAccess::mayWrite) {
     TaskSource<T> source;
-    post([source, fn = std::move(fn)](ConnectionSlot& slot) mutable {
-      completeOnMainLoop(source, [&]() -> T { return fn(slot.get()); });
-    });
+    post(
+        [source, fn = std::move(fn)](ConnectionSlot& slot) mutable {
+          completeOnMainLoop(source, [&]() -> T { return fn(slot.get()); });
+        },
+        Urgency::waitedFor, access);
     return source.task();
   }
 
@@ -146,6 +171,7 @@ class DatabaseWorker {
   struct Queued {
     Job job;
     Urgency urgency = Urgency::waitedFor;
+    JobAccess access = JobAccess::mayWrite;
   };
   std::deque<Queued> queue_;
   bool stopping_ = false;

@@ -2,6 +2,7 @@
 
 #include "data/session.h"
 #include "database_fixture.h"
+#include "support/test_main_loop.h"
 #include "reliability/checks/check_support.h"
 #include "reliability/checks/hostile_database.h"
 
@@ -93,6 +94,76 @@ TEST_F(UntrustedFileTest, SessionShowsTheRefusalAsItsErrorState) {
   EXPECT_THROW(waitFor(session.build()), UntrustedDatabaseError);
   ASSERT_TRUE(session.state().hasError());
   EXPECT_EQ(session.state().errorMessage(), "The database contains unexpected objects");
+  EXPECT_EQ(session.database(), nullptr);
+}
+
+// The check of every page may follow the opening: reads come first, no write ever reaches a
+// file that fails it, and it runs on its own once the worker idles.
+TEST_F(UntrustedFileTest, PageCheckAfterOpeningStopsEveryWriteAndRunsWhenIdle) {
+  auto readClasses = [](const std::shared_ptr<AppDatabase>& database) {
+    return waitFor(database->read([](ReadContext& c) { return c.select<SchoolClass>().size(); }));
+  };
+  auto writeSomething = [](const std::shared_ptr<AppDatabase>& database) {
+    return database->write([](WriteContext& c) {
+      c.connection().exec("UPDATE \"school_classes\" SET \"name\" = \"name\"");
+    });
+  };
+  for (const std::optional<std::string>& key :
+       {std::optional<std::string>(), std::optional<std::string>("geheim")}) {
+    SCOPED_TRACE(key ? "encrypted" : "plain");
+    for (const bool idle : {false, true}) {
+      SCOPED_TRACE(idle ? "left idle" : "written at once");
+      std::filesystem::remove(file());
+      reliability::createHostileDatabase(file(), HostileKind::failingQuickCheck, key);
+      const std::string before = reliability::readBytes(file());
+      auto database = waitFor(openDatabaseFile(file(), key, PageCheck::beforeFirstWrite));
+      EXPECT_GT(readClasses(database), 0u);
+      if (!idle) {
+        EXPECT_THROW(waitFor(writeSomething(database)), UntrustedDatabaseError);
+      }
+      // Left alone, the worker checks by itself; the finding stays for every later job.
+      try {
+        waitFor(database->pagesChecked());
+        ADD_FAILURE() << "the damage went unnoticed";
+      } catch (const UntrustedDatabaseError& e) {
+        EXPECT_TRUE(std::string_view(e.what()).starts_with("The database is damaged: "))
+            << e.what();
+      }
+      EXPECT_THROW(readClasses(database), UntrustedDatabaseError);
+      EXPECT_THROW(waitFor(writeSomething(database)), UntrustedDatabaseError);
+      waitFor(database->close());
+      EXPECT_EQ(reliability::readBytes(file()), before);
+    }
+  }
+
+  // A whole file passes and takes writes; a file that is to be upgraded is checked whole
+  // before the upgrade writes anything.
+  std::filesystem::remove(file());
+  reliability::createSampleDatabase(file(), std::nullopt);
+  auto whole = waitFor(openDatabaseFile(file(), std::nullopt, PageCheck::beforeFirstWrite));
+  EXPECT_NO_THROW(waitFor(writeSomething(whole)));
+  EXPECT_NO_THROW(waitFor(whole->pagesChecked()));
+  waitFor(whole->close());
+  std::filesystem::remove(file());
+  reliability::createHostileDatabase(file(), HostileKind::failingQuickCheck);
+  testing::makeVersionTwo(file());
+  const std::string versionTwo = reliability::readBytes(file());
+  EXPECT_TRUE(openFailure(file(), std::nullopt).starts_with("The database is damaged: "));
+  EXPECT_THROW(waitFor(openDatabaseFile(file(), std::nullopt, PageCheck::beforeFirstWrite)),
+               UntrustedDatabaseError);
+  EXPECT_EQ(reliability::readBytes(file()), versionTwo);
+}
+
+// A session shows the data at once and turns to its error state when the check finds damage.
+TEST_F(UntrustedFileTest, SessionTurnsToItsErrorStateWhenTheLaterPageCheckFails) {
+  AppPaths paths{dir_.path()};
+  reliability::createHostileDatabase(paths.databaseFile(), HostileKind::failingQuickCheck);
+  DatabaseSession session(paths);
+  ASSERT_TRUE(std::holds_alternative<DatabaseOpen>(waitFor(session.build())));
+  ASSERT_NE(session.database(), nullptr);
+  ASSERT_TRUE(vidaroradi::testing::runMainLoopUntil([&] { return session.state().hasError(); }));
+  EXPECT_TRUE(session.state().errorMessage().starts_with("The database is damaged: "))
+      << session.state().errorMessage();
   EXPECT_EQ(session.database(), nullptr);
 }
 

@@ -46,6 +46,8 @@ int openLikeTheProgram(const AppPaths& paths, const std::string& password) {
              context.select<TermGrade>().size() + context.select<DistributionPreset>().size() +
              context.select<Checkpoint>().size();
     }));
+    // The program checks every page once the first screen has read its data.
+    waitFor(session.database()->pagesChecked());
     waitFor(session.close());
     return 10;
   } catch (const std::exception&) {
