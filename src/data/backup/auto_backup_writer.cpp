@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "data/async/foreground_work.h"
 #include "data/async/main_loop.h"
 #include "data/async/thread_priority.h"
 #include "data/backup/auto_backup_names.h"
@@ -72,6 +73,8 @@ Task<void> exportInto(std::shared_ptr<AppDatabase> database, AppPaths paths, fs:
 Task<std::vector<fs::path>> pruneInBackground(fs::path folder, int keep) {
   std::function<std::vector<fs::path>()> prune = [folder, keep] {
     lowerThisThreadsPriority();
+    // Freeing an archive's blocks goes through the disk's journal like the teacher's writes.
+    waitUntilForegroundQuiet();
     return pruneAutoBackups(folder, keep);
   };
   return runInBackground(std::move(prune));

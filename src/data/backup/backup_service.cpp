@@ -79,14 +79,18 @@ void writeBackupFile(const std::filesystem::path& snapshot, const AppPaths& path
   const std::filesystem::path temporary = temporaryBeside(target);
   try {
     writeZipFile(temporary, entries, static_cast<std::time_t>(now.seconds()), betweenSteps);
+    // Each flush shares the disk's journal with the teacher's next write: one at a time,
+    // each after a pause in the typing.
     if (betweenSteps) betweenSteps();
     syncFile(temporary);
+    if (betweenSteps) betweenSteps();
     std::filesystem::rename(temporary, target);
   } catch (...) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
     throw;
   }
+  if (betweenSteps) betweenSteps();
   syncDirectory(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path());
 }
 
