@@ -9,7 +9,8 @@
 
 namespace vidaroradi::app {
 
-// Registers every .ttf/.otf in the directory with fontconfig as application fonts.
+// Registers every .ttf/.otf in the directory with fontconfig as application fonts, once per
+// process, leaving out files that fontconfig already lists.
 void registerFonts(const std::filesystem::path& fontDirectory);
 
 // Adds an icon theme directory (holding hicolor/…) to the default icon theme's search path,
