@@ -2,11 +2,21 @@
 // `zip` command-line tool packing the same files (pictures stored, the rest deflated, as the
 // backup does) in the same run, once as it leaves its file and once flushed to disk like the
 // export's. Target: export within 1.5 × the tool's time.
+//
+// And ten teacher-years (tools/demo-data --teacher-years 10, made once in
+// build/bench/fixtures/ten-years): an export and an import, each in a process of its own
+// (this program started again with --probe) so that each peak of memory is its own, beside
+// the tool packing and flushing the same database. Target: peak memory growth of each at
+// most 64 MiB, export within 1.5 × the tool.
 
 #include <benchmark/benchmark.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -17,6 +27,7 @@
 #include "data/database/database_file.h"
 #include "data/storage/durable_file.h"
 #include "data/storage/picture_store.h"
+#include "large_fixture.h"
 
 namespace {
 
@@ -143,6 +154,111 @@ void BM_Read(benchmark::State& state) {
 }
 BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---- Ten teacher-years ----------------------------------------------------------------
+
+long peakKiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// In the probe process: "export <data directory> <archive>" or "import <archive> <data
+// directory>"; prints the time taken and how far the peak of memory grew meanwhile.
+int probe(const std::string& what, const std::filesystem::path& from,
+          const std::filesystem::path& to) {
+  const BackupService service;
+  if (what == "export") {
+    const AppPaths paths{from};
+    auto database = waitFor(openDatabaseFile(paths.databaseFile(), std::nullopt));
+    const long before = peakKiB();
+    const auto start = std::chrono::steady_clock::now();
+    waitFor(service.exportBackup(database, paths, to));
+    std::printf("%f %ld\n", millisecondsSince(start), peakKiB() - before);
+    waitFor(database->close());
+    return 0;
+  }
+  const long before = peakKiB();
+  const auto start = std::chrono::steady_clock::now();
+  auto contents = waitFor(service.read(from));
+  waitFor(service.install(std::move(contents), AppPaths{to}));
+  std::printf("%f %ld\n", millisecondsSince(start), peakKiB() - before);
+  return 0;
+}
+
+struct ProbeResult {
+  double milliseconds = 0;
+  double peakGrowthMiB = 0;
+};
+
+ProbeResult runProbe(const std::string& what, const std::filesystem::path& from,
+                     const std::filesystem::path& to) {
+  const std::string command = "'" + std::filesystem::canonical("/proc/self/exe").string() +
+                              "' --probe " + what + " '" + from.string() + "' '" + to.string() +
+                              "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) throw std::runtime_error("cannot start the probe");
+  ProbeResult result;
+  long growthKiB = -1;
+  const int read = std::fscanf(pipe, "%lf %ld", &result.milliseconds, &growthKiB);
+  if (::pclose(pipe) != 0 || read != 2) throw std::runtime_error("the probe failed");
+  result.peakGrowthMiB = static_cast<double>(growthKiB) / 1024.0;
+  return result;
+}
+
+void BM_TenYearsExportAndImport(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path fixture = bench::fixtureDirectory("ten-years", "--teacher-years 10");
+  const fs::path dir = fs::temp_directory_path() / "vidaroradi-backup-bench-ten-years";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(fixture, dir / "data", fs::copy_options::recursive);
+  const fs::path archive = dir / "backup.vidaroradi";
+  double exportMs = 0, importMs = 0, zipMs = 0, exportPeak = 0, importPeak = 0;
+  for (auto _ : state) {
+    fs::remove(archive);
+    fs::remove_all(dir / "imported");
+    const ProbeResult exported = runProbe("export", dir / "data", archive);
+    const ProbeResult imported = runProbe("import", archive, dir / "imported");
+    const auto start = std::chrono::steady_clock::now();
+    const std::string zip = "cd '" + (dir / "data").string() +
+                            "' && rm -f ../tool.zip && zip -q ../tool.zip vidaroradi.sqlite"
+                            " && sync ../tool.zip";
+    if (std::system(zip.c_str()) != 0) throw std::runtime_error("zip failed");
+    zipMs += millisecondsSince(start);
+    state.SetIterationTime(exported.milliseconds / 1000.0);
+    exportMs += exported.milliseconds;
+    importMs += imported.milliseconds;
+    exportPeak = std::max(exportPeak, exported.peakGrowthMiB);
+    importPeak = std::max(importPeak, imported.peakGrowthMiB);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["export_ms"] = exportMs / n;
+  state.counters["zip_sync_ms"] = zipMs / n;
+  state.counters["export_vs_zip"] = exportMs / zipMs;
+  state.counters["import_ms"] = importMs / n;
+  state.counters["export_peak_growth_mib"] = exportPeak;
+  state.counters["import_peak_growth_mib"] = importPeak;
+  state.counters["database_mb"] =
+      static_cast<double>(fs::file_size(dir / "data" / "vidaroradi.sqlite")) / 1e6;
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_TenYearsExportAndImport)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--probe") return probe(argv[2], argv[3], argv[4]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
