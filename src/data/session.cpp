@@ -116,10 +116,25 @@ Task<DatabaseOpen> DatabaseSession::open(AppPaths paths, std::optional<std::stri
       co_await openDatabaseFile(paths.databaseFile(), password, PageCheck::beforeFirstWrite);
   database_ = database;
   [[maybe_unused]] auto following = followPageCheck(database);
-  // The file opened, so it is good: copies left by an interrupted re-encryption or import
-  // can go (they may be plain while the data are encrypted).
-  Task<void> cleaned = runInBackground<void>([paths] { removeLeftoverDatabaseCopies(paths); });
-  co_await cleaned;
+  // Copies left by an interrupted re-encryption or import can go once the file is known good
+  // (they may be plain while the data are encrypted): when there are any, its pages are
+  // checked now instead of later.
+  std::exception_ptr damaged;
+  try {
+    Task<bool> found = runInBackground<bool>([paths] { return !leftoverDatabaseCopies(paths).empty(); });
+    if (co_await found) {
+      Task<void> checked = database->checkPagesNow();
+      co_await checked;
+      Task<void> cleaned = runInBackground<void>([paths] { removeLeftoverDatabaseCopies(paths); });
+      co_await cleaned;
+    }
+  } catch (...) {
+    damaged = std::current_exception();
+  }
+  if (damaged) {
+    if (database_ == database) co_await closeDatabase();
+    std::rethrow_exception(damaged);
+  }
   const bool encrypted = password.has_value();
   password_ = std::move(password);
   if (afterOpen) [[maybe_unused]] auto running = ignoreFailure(afterOpen, database, paths);

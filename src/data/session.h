@@ -41,8 +41,8 @@ using DatabaseState = std::variant<DatabaseOpen, DatabaseLocked>;
 class DatabaseSession {
  public:
   using State = AsyncValue<DatabaseState>;
-  // Runs after every opening without being awaited (the picture clean-up); its failures,
-  // thrown or in the Task, are ignored.
+  // Runs after every opening once the file has passed its page check, without being awaited
+  // (the picture clean-up); its failures, thrown or in the Task, are ignored.
   using AfterOpen =
       std::function<Task<void>(const std::shared_ptr<AppDatabase>& database, const AppPaths&)>;
 
@@ -106,6 +106,7 @@ class DatabaseSession {
   Task<DatabaseState> openInitial(AppPaths paths);
   Task<DatabaseOpen> open(AppPaths paths, std::optional<std::string> password);
   Task<void> closeDatabase();
+  // Turns the session into its error state when the opened file fails its page check.
   Task<void> followPageCheck(std::shared_ptr<AppDatabase> opened);
   static Task<void> ignoreFailure(AfterOpen hook, std::shared_ptr<AppDatabase> database,
                                   AppPaths paths);

@@ -8,6 +8,7 @@
 
 #include "data/database/database_file.h"
 #include "database/database_fixture.h"
+#include "reliability/checks/hostile_database.h"
 #include "support/test_main_loop.h"
 
 namespace vidaroradi::data {
@@ -195,6 +196,19 @@ TEST_F(SessionTest, CopiesLeftByAnInterruptedReEncryptionGoOnceTheFileOpens) {
   EXPECT_FALSE(std::filesystem::exists(importCopy));
   EXPECT_TRUE(std::filesystem::exists(unrelated));
   waitFor(session.close());
+
+  // A file that opens but fails the check of its pages is not good: with copies beside it,
+  // the check comes at once, opening fails and the copies stay.
+  std::filesystem::remove(paths().databaseFile());
+  reliability::createHostileDatabase(paths().databaseFile(),
+                                     reliability::HostileKind::failingQuickCheck);
+  testing::writeFile(rekey, kPlainHeader + "Weiß, Jürgen");
+  DatabaseSession damaged(paths());
+  EXPECT_THROW(waitFor(damaged.build()), UntrustedDatabaseError);
+  EXPECT_TRUE(damaged.state().hasError());
+  EXPECT_EQ(damaged.database(), nullptr);
+  vidaroradi::testing::runMainLoopFor(std::chrono::milliseconds(300));
+  EXPECT_TRUE(std::filesystem::exists(rekey));
 }
 
 TEST_F(SessionTest, ReplaceProgressIsKnownOnlyWhileTheDataAreReplaced) {

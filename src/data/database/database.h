@@ -286,6 +286,10 @@ class AppDatabase : public std::enable_shared_from_this<AppDatabase> {
   // (UntrustedDatabaseError), or with "Database is closed" when the database closed before
   // the check ran; never completes while no opening has succeeded.
   Task<void> pagesChecked() const { return pagesChecked_.task(); }
+  // Runs a pending page check now, after the jobs queued before, and fails with its finding.
+  Task<void> checkPagesNow() {
+    return worker_->run([](Connection&) {}, JobAccess::mayWrite);
+  }
 
   ~AppDatabase();
   AppDatabase(const AppDatabase&) = delete;
