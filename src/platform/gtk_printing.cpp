@@ -1,10 +1,11 @@
 #include "platform/gtk_printing.h"
 
 #include <gtk/gtk.h>
-#include <poppler.h>
 
 #include <memory>
 #include <stdexcept>
+
+#include "platform/poppler_functions.h"
 
 namespace vidaroradi::platform {
 
@@ -27,7 +28,7 @@ Task<void> DialogPrinting::printPdf(std::vector<unsigned char> pdf, std::string 
   job->pdf = std::move(pdf);
   GError* error = nullptr;
   GBytes* bytes = g_bytes_new_static(job->pdf.data(), job->pdf.size());
-  job->document = poppler_document_new_from_bytes(bytes, nullptr, &error);
+  job->document = popplerFunctions().documentNewFromBytes(bytes, nullptr, &error);
   g_bytes_unref(bytes);
   if (!job->document) {
     std::string message = error ? error->message : "Cannot read the PDF document";
@@ -37,7 +38,7 @@ Task<void> DialogPrinting::printPdf(std::vector<unsigned char> pdf, std::string 
 
   GtkPrintOperation* operation = gtk_print_operation_new();
   gtk_print_operation_set_job_name(operation, jobName.c_str());
-  gtk_print_operation_set_n_pages(operation, poppler_document_get_n_pages(job->document));
+  gtk_print_operation_set_n_pages(operation, popplerFunctions().documentGetNPages(job->document));
   gtk_print_operation_set_use_full_page(operation, TRUE);
   auto* holder = new std::shared_ptr<PrintJob>(job);  // freed with the operation
   g_object_set_data_full(G_OBJECT(operation), "job", holder,
@@ -47,18 +48,18 @@ Task<void> DialogPrinting::printPdf(std::vector<unsigned char> pdf, std::string 
                                   gpointer) {
                      auto& j = *static_cast<std::shared_ptr<PrintJob>*>(
                          g_object_get_data(G_OBJECT(op), "job"));
-                     PopplerPage* page = poppler_document_get_page(j->document, pageNr);
+                     PopplerPage* page = popplerFunctions().documentGetPage(j->document, pageNr);
                      if (!page) return;
                      cairo_t* cr = gtk_print_context_get_cairo_context(context);
                      double width = 0;
                      double height = 0;
-                     poppler_page_get_size(page, &width, &height);
+                     popplerFunctions().pageGetSize(page, &width, &height);
                      double sx = gtk_print_context_get_width(context) / width;
                      double sy = gtk_print_context_get_height(context) / height;
                      double scale = sx < sy ? sx : sy;
                      cairo_save(cr);
                      cairo_scale(cr, scale, scale);
-                     poppler_page_render_for_printing(page, cr);
+                     popplerFunctions().pageRenderForPrinting(page, cr);
                      cairo_restore(cr);
                      g_object_unref(page);
                    }),

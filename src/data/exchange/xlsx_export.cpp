@@ -1,7 +1,6 @@
 #include "data/exchange/xlsx_export.h"
 
 #include <glib.h>
-#include <xlsxwriter.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 #include <variant>
+
+#include "data/exchange/xlsxwriter_functions.h"
 
 namespace vidaroradi::data {
 
@@ -38,7 +39,7 @@ class ScratchDirectory {
 void check(lxw_error error, const char* what) {
   if (error != LXW_NO_ERROR) {
     throw std::runtime_error(std::string("Cannot write the workbook (") + what + "): " +
-                             lxw_strerror(error));
+                             xlsxWriterFunctions().lxwStrerror(error));
   }
 }
 
@@ -50,20 +51,21 @@ struct Formats {
 };
 
 Formats makeFormats(lxw_workbook* workbook, int averageDecimals) {
+  const auto& xlsx = xlsxWriterFunctions();
   Formats formats{};
-  formats.title = workbook_add_format(workbook);
-  format_set_bold(formats.title);
-  format_set_bottom(formats.title, LXW_BORDER_THIN);
-  format_set_text_wrap(formats.title);
-  format_set_align(formats.title, LXW_ALIGN_VERTICAL_TOP);
-  formats.average = workbook_add_format(workbook);
+  formats.title = xlsx.workbookAddFormat(workbook);
+  xlsx.formatSetBold(formats.title);
+  xlsx.formatSetBottom(formats.title, LXW_BORDER_THIN);
+  xlsx.formatSetTextWrap(formats.title);
+  xlsx.formatSetAlign(formats.title, LXW_ALIGN_VERTICAL_TOP);
+  formats.average = xlsx.workbookAddFormat(workbook);
   // The file stores the format with a point; a German spreadsheet shows it with its comma.
-  format_set_num_format(formats.average, averageDecimals >= 2 ? "0.00" : "0.0");
-  formats.points = workbook_add_format(workbook);
-  format_set_num_format(formats.points, "General");
-  formats.note = workbook_add_format(workbook);
-  format_set_italic(formats.note);
-  format_set_font_color(formats.note, 0x666666);
+  xlsx.formatSetNumFormat(formats.average, averageDecimals >= 2 ? "0.00" : "0.0");
+  formats.points = xlsx.workbookAddFormat(workbook);
+  xlsx.formatSetNumFormat(formats.points, "General");
+  formats.note = xlsx.workbookAddFormat(workbook);
+  xlsx.formatSetItalic(formats.note);
+  xlsx.formatSetFontColor(formats.note, 0x666666);
   return formats;
 }
 
@@ -79,11 +81,12 @@ lxw_format* formatOf(const Formats& formats, ExportStyle style) {
 }
 
 void writeSheet(lxw_workbook* workbook, const Formats& formats, const ExportSheet& table) {
-  lxw_worksheet* sheet = workbook_add_worksheet(workbook, table.name.c_str());
+  const auto& xlsx = xlsxWriterFunctions();
+  lxw_worksheet* sheet = xlsx.workbookAddWorksheet(workbook, table.name.c_str());
   if (!sheet) throw std::runtime_error("Cannot add the sheet " + table.name);
   for (std::size_t c = 0; c < table.columnWidths.size(); ++c) {
     const auto column = static_cast<lxw_col_t>(c);
-    check(worksheet_set_column(sheet, column, column, table.columnWidths[c], nullptr), "width");
+    check(xlsx.worksheetSetColumn(sheet, column, column, table.columnWidths[c], nullptr), "width");
   }
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const auto row = static_cast<lxw_row_t>(r);
@@ -92,16 +95,16 @@ void writeSheet(lxw_workbook* workbook, const Formats& formats, const ExportShee
       const auto column = static_cast<lxw_col_t>(c);
       lxw_format* format = formatOf(formats, cell.style);
       if (const auto* text = std::get_if<std::string>(&cell.value)) {
-        check(worksheet_write_string(sheet, row, column, text->c_str(), format), "text");
+        check(xlsx.worksheetWriteString(sheet, row, column, text->c_str(), format), "text");
       } else if (const auto* number = std::get_if<double>(&cell.value)) {
-        check(worksheet_write_number(sheet, row, column, *number, format), "number");
+        check(xlsx.worksheetWriteNumber(sheet, row, column, *number, format), "number");
       } else if (format == formats.title) {
-        check(worksheet_write_blank(sheet, row, column, format), "title");
+        check(xlsx.worksheetWriteBlank(sheet, row, column, format), "title");
       }
     }
   }
-  worksheet_freeze_panes(sheet, static_cast<lxw_row_t>(table.titleRows),
-                         static_cast<lxw_col_t>(table.frozenColumns));
+  xlsx.worksheetFreezePanes(sheet, static_cast<lxw_row_t>(table.titleRows),
+                            static_cast<lxw_col_t>(table.frozenColumns));
 }
 
 }  // namespace
@@ -112,16 +115,16 @@ std::string xlsxBytes(const GradeExport& tables, int averageDecimals) {
   lxw_workbook_options options{};
   std::string tmpdir = scratch.path().string();
   options.tmpdir = tmpdir.data();
-  lxw_workbook* workbook = workbook_new_opt(file.c_str(), &options);
+  lxw_workbook* workbook = xlsxWriterFunctions().workbookNewOpt(file.c_str(), &options);
   if (!workbook) throw std::runtime_error("Cannot create the workbook");
   try {
     const Formats formats = makeFormats(workbook, averageDecimals);
     for (const auto& table : tables.sheets) writeSheet(workbook, formats, table);
   } catch (...) {
-    workbook_close(workbook);
+    xlsxWriterFunctions().workbookClose(workbook);
     throw;
   }
-  check(workbook_close(workbook), "close");
+  check(xlsxWriterFunctions().workbookClose(workbook), "close");
   std::ifstream in(file, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) throw std::runtime_error("Cannot read the written workbook");

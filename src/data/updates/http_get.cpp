@@ -1,8 +1,8 @@
 #include "data/updates/http_get.h"
 
-#include <libsoup/soup.h>
-
 #include <memory>
+
+#include "data/updates/soup_functions.h"
 
 namespace vidaroradi::data {
 
@@ -59,11 +59,11 @@ class Deadline {
 // The HTTP client of one request; closed forcibly when the request ends, however it ends.
 class Session {
  public:
-  Session() : session_(soup_session_new()) {}
+  Session() : session_(soupFunctions().sessionNew()) {}
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
   ~Session() {
-    soup_session_abort(session_);
+    soupFunctions().sessionAbort(session_);
     g_object_unref(session_);
   }
   SoupSession* get() const { return session_; }
@@ -92,12 +92,14 @@ class ConnectWatch {
 
 Task<StreamPtr> send(SoupSession* session, SoupMessage* message, GCancellable* cancellable) {
   TaskSource<StreamPtr> source;
-  soup_session_send_async(
+  soupFunctions().sessionSendAsync(
       session, message, G_PRIORITY_DEFAULT, cancellable,
       [](GObject* object, GAsyncResult* result, gpointer data) {
         std::unique_ptr<TaskSource<StreamPtr>> target(static_cast<TaskSource<StreamPtr>*>(data));
         GError* error = nullptr;
-        GInputStream* stream = soup_session_send_finish(SOUP_SESSION(object), result, &error);
+        // The source object is the session the request was sent with.
+        GInputStream* stream = soupFunctions().sessionSendFinish(
+            reinterpret_cast<SoupSession*>(object), result, &error);
         if (stream) target->setValue(StreamPtr(stream, &g_object_unref));
         else target->setException(takeError(error));
       },
@@ -135,7 +137,7 @@ Task<std::string> httpGet(std::string uri, HttpTimeouts timeouts) {
   Deadline connect(timeouts.connect, cancellable.get());
   Deadline response(timeouts.response, cancellable.get());
   Session session;
-  ObjectPtr<SoupMessage> message(soup_message_new("GET", uri.c_str()));
+  ObjectPtr<SoupMessage> message(soupFunctions().messageNew("GET", uri.c_str()));
   if (!message) throw std::runtime_error("Not an HTTP address: " + uri);
 
   StreamPtr stream;
@@ -152,7 +154,7 @@ Task<std::string> httpGet(std::string uri, HttpTimeouts timeouts) {
   connect.disarm();
   response.disarm();
 
-  auto status = soup_message_get_status(message.get());
+  auto status = soupFunctions().messageGetStatus(message.get());
   if (status != SOUP_STATUS_OK) throw HttpStatusError(static_cast<unsigned>(status));
 
   Deadline bodyDeadline(timeouts.body, cancellable.get());
