@@ -1,11 +1,18 @@
-// Start until the class list shows: the application view in a hidden main window, shown on
-// its "first-frame" as the runner does, until a frame has been drawn in which the class list
-// is on screen (for empty data the start screen's "no classes yet" line, otherwise the class
-// 7b of the demo data in the sidebar); beside a minimal gtkmm window with one label in the
-// same run. Each run starts on a fresh, empty data directory (the database is created), and
-// again on a copy of ten teacher-years (tools/demo-data --teacher-years 10, made once beside
-// this program in build/bench/fixtures/ten-years), or of the data set that
-// VIDARORADI_BENCH_DATA names. The first frame alone is reported as its own benchmark.
+// Start until the class list shows, measured two ways, each beside a minimal gtkmm window
+// with one label in the same run:
+// - In this process (BM_Application…): the application view in a hidden main window, shown
+//   on its "first-frame" as the runner does, until a frame has been drawn in which the class
+//   list is on screen (for empty data the start screen's "no classes yet" line, otherwise the
+//   class 7b of the demo data in the sidebar). What every start shares (the toolkit, its
+//   theme, fonts and icons) is loaded once, so these show the program's own cost.
+// - As a whole process (BM_Process…): this program started again with --probe, which starts
+//   the view the same way and writes one byte once the class list is drawn, against the
+//   program minimal_window (gtkmm alone), which writes its byte at its first frame. This is
+//   the start a teacher waits for: loading the libraries, the toolkit and its theme included.
+// Each start is on a fresh, empty data directory (the database is created), and again on a
+// copy of ten teacher-years (tools/demo-data --teacher-years 10, made once beside this
+// program in build/bench/fixtures/ten-years), or of the data set that VIDARORADI_BENCH_DATA
+// names. The first frame alone is reported as its own benchmark.
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
@@ -13,9 +20,15 @@
 #include <gtkmm/main.h>
 #include <gtkmm/window.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +39,8 @@
 #include "ui/support/tree.h"
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 namespace {
 
@@ -85,44 +100,52 @@ void BM_MinimalGtkmmWindow(benchmark::State& state) {
   }
 }
 
+struct Watch {
+  std::string text;
+  bool drawn = false;
+  bool shown = false;
+};
+
+// Starts the application view in a new window as the runner does and runs the main loop until
+// the first frame is drawn, or until a frame shows `text` when one is given. Returns the window.
+GtkWidget* startOnce(const std::string& text) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 720);
+  VidaroradiProject* project = vidaroradi_project_new();
+  GtkWidget* view = vidaroradi_view_new(project);
+  gtk_widget_show(view);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  Watch watch{text};
+  g_signal_connect(view, "first-frame", G_CALLBACK(+[](GtkWidget* v, gpointer) {
+                     gtk_widget_show(gtk_widget_get_toplevel(v));
+                   }),
+                   nullptr);
+  const gulong drawHandler = g_signal_connect_after(
+      window, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t*, gpointer data) {
+        auto* seen = static_cast<Watch*>(data);
+        seen->drawn = true;
+        if (!seen->text.empty() && showsLabel(w, seen->text)) seen->shown = true;
+        return FALSE;
+      }),
+      &watch);
+  gtk_widget_realize(view);
+  vidaroradi_project_unref(project);
+  while (!(text.empty() ? watch.drawn : watch.shown)) gtk_main_iteration();
+  g_signal_handler_disconnect(window, drawHandler);
+  return window;
+}
+
 // Until the first frame is drawn, or until a frame shows `text` when one is given; on a copy
 // of `data` (none: empty).
 void startApplication(benchmark::State& state, const std::string& text, const fs::path& data) {
   ensureGtk();
   int run = 0;
-  struct Watch {
-    std::string text;
-    bool drawn = false;
-    bool shown = false;
-  };
   for (auto _ : state) {
     state.PauseTiming();
     fs::path home = freshDataHome(run++, data);
     state.ResumeTiming();
 
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window), 1280, 720);
-    VidaroradiProject* project = vidaroradi_project_new();
-    GtkWidget* view = vidaroradi_view_new(project);
-    gtk_widget_show(view);
-    gtk_container_add(GTK_CONTAINER(window), view);
-    Watch watch{text};
-    g_signal_connect(view, "first-frame", G_CALLBACK(+[](GtkWidget* v, gpointer) {
-                       gtk_widget_show(gtk_widget_get_toplevel(v));
-                     }),
-                     nullptr);
-    g_signal_connect_after(window, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t*, gpointer data) {
-                             auto* seen = static_cast<Watch*>(data);
-                             seen->drawn = true;
-                             if (!seen->text.empty() && showsLabel(w, seen->text)) {
-                               seen->shown = true;
-                             }
-                             return FALSE;
-                           }),
-                           &watch);
-    gtk_widget_realize(view);
-    vidaroradi_project_unref(project);
-    while (!(text.empty() ? watch.drawn : watch.shown)) gtk_main_iteration();
+    GtkWidget* window = startOnce(text);
 
     state.PauseTiming();
     gtk_widget_destroy(window);
@@ -144,12 +167,90 @@ void BM_ApplicationClassListShownTenYears(benchmark::State& state) {
   startApplication(state, "7b", largeData());
 }
 
+// ---- Whole processes ---------------------------------------------------------------------
+
+// Starts `program` with `arguments`, waits for the byte it writes once it has shown what it
+// waits for and returns the seconds until then; the process is reaped outside the time.
+double secondsUntilShown(const std::string& program, const std::vector<std::string>& arguments) {
+  int output[2];
+  if (::pipe(output) != 0) throw std::runtime_error("cannot make a pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, output[0]);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(output[1]);
+  if (spawned != 0) {
+    ::close(output[0]);
+    throw std::runtime_error("cannot start " + program);
+  }
+  char byte = 0;
+  const ssize_t got = ::read(output[0], &byte, 1);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ::close(output[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (got != 1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error(program + " did not show its window");
+  }
+  return seconds;
+}
+
+fs::path ownDirectory() { return fs::canonical("/proc/self/exe").parent_path(); }
+
+void BM_ProcessMinimalGtkmmWindow(benchmark::State& state) {
+  const std::string program = (ownDirectory() / "minimal_window").string();
+  for (auto _ : state) state.SetIterationTime(secondsUntilShown(program, {}));
+}
+
+// This program as the probe, on a fresh copy of `data` (none: empty) each time.
+void startProcess(benchmark::State& state, const std::string& text, const fs::path& data) {
+  const std::string program = fs::canonical("/proc/self/exe").string();
+  int run = 0;
+  for (auto _ : state) {
+    fs::path home = freshDataHome(run++, data);
+    state.SetIterationTime(secondsUntilShown(program, {"--probe", text}));
+    fs::remove_all(home);
+  }
+}
+
+void BM_ProcessClassListShown(benchmark::State& state) {
+  startProcess(state, vidaroradi::app::appTexts().noClassesYet(), {});
+}
+
+void BM_ProcessClassListShownTenYears(benchmark::State& state) {
+  startProcess(state, "7b", largeData());
+}
+
+// In the probe process: one start until `text` is drawn, then the byte, and out at once (the
+// teardown is not part of the start).
+int probe(const std::string& text) {
+  ensureGtk();
+  startOnce(text);
+  std::fflush(nullptr);
+  if (::write(STDOUT_FILENO, "1", 1) != 1) return 1;
+  ::_exit(0);
+}
+
 }  // namespace
 
 BENCHMARK(BM_MinimalGtkmmWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ApplicationFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ApplicationClassListShown)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ApplicationClassListShownTenYears)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ProcessMinimalGtkmmWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_ProcessClassListShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_ProcessClassListShownTenYears)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 
 namespace {
 
@@ -170,6 +271,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--probe") return probe(argv[2]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
@@ -184,6 +286,10 @@ int main(int argc, char** argv) {
   ratio("BM_ApplicationClassListShown/iterations:20", "BM_MinimalGtkmmWindow/iterations:20");
   ratio("BM_ApplicationClassListShownTenYears/iterations:20",
         "BM_MinimalGtkmmWindow/iterations:20");
+  ratio("BM_ProcessClassListShown/iterations:20/manual_time",
+        "BM_ProcessMinimalGtkmmWindow/iterations:20/manual_time");
+  ratio("BM_ProcessClassListShownTenYears/iterations:20/manual_time",
+        "BM_ProcessMinimalGtkmmWindow/iterations:20/manual_time");
   benchmark::Shutdown();
   return 0;
 }
