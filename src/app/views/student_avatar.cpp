@@ -1,10 +1,10 @@
 #include "app/views/student_avatar.h"
 
-#include <librsvg/rsvg.h>
-
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
+#include "app/views/rsvg_functions.h"
 #include "data/avatars/avatar_svg.h"
 
 namespace vidaroradi::app {
@@ -79,13 +79,18 @@ void StudentAvatar::drawContent(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->paint();
   } else {
     GError* error = nullptr;
-    if (!handle_) {
-      handle_ = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg_.data()),
-                                          svg_.size(), &error);
-    }
-    if (handle_) {
-      RsvgRectangle viewport{0, 0, size_, size_};
-      rsvg_handle_render_document(handle_, cr->cobj(), &viewport, &error);
+    try {
+      const auto& rsvg = rsvgFunctions();
+      if (!handle_) {
+        handle_ = rsvg.handleNewFromData(reinterpret_cast<const guint8*>(svg_.data()),
+                                         svg_.size(), &error);
+      }
+      if (handle_) {
+        RsvgRectangle viewport{0, 0, size_, size_};
+        rsvg.handleRenderDocument(handle_, cr->cobj(), &viewport, &error);
+      }
+    } catch (const std::exception&) {
+      // Without the SVG renderer the circle stays plain; a draw handler must not throw.
     }
     if (error) g_error_free(error);
   }
