@@ -79,7 +79,10 @@ DatabaseGate::DatabaseGate(ServiceContainer& services, Make shell, Make unlockSc
 }
 
 DatabaseGate::~DatabaseGate() {
+  openingFile_.reset();
+  pendingPreparation_.disconnect();
   subscription_.reset();
+  dropPreparedShell();
   if (child_) remove(*child_);
 }
 
@@ -95,13 +98,15 @@ void DatabaseGate::follow() {
   if (state->isData()) {
     if (std::holds_alternative<data::DatabaseOpen>(*state->value())) {
       // A new state on the same open data (a password change) keeps the shell as it is.
-      if (showing_ != Showing::shell) show(Showing::shell, makeShell_());
+      if (showing_ != Showing::shell) show(Showing::shell, takePreparedShell());
     } else if (showing_ != Showing::unlock) {
+      dropPreparedShell();
       show(Showing::unlock, makeUnlockScreen_());
     }
     return;
   }
   if (state->hasError()) {
+    dropPreparedShell();
     return show(Showing::error, makeErrorScreen_ ? makeErrorScreen_(state->error())
                                                  : centredError(state->errorMessage()));
   }
@@ -109,15 +114,68 @@ void DatabaseGate::follow() {
     show(Showing::progress, std::make_unique<CentredProgress>(
                                 services_.notifier(services::databaseSession).session()));
   }
+  if (!settledOnce_) prepareShellWhileOpening();
+}
+
+void DatabaseGate::prepareShellWhileOpening() {
+  // The session exists once the data directory is known, which may be a later state.
+  auto session = services_.notifier(services::databaseSession).session();
+  if (!session || openingFile_.active() || prepared_) return;
+  // Once the engine has the file: the steps before it each wait for the main loop. Below
+  // every other priority, so the shell only fills the time the main loop waits for the
+  // database.
+  openingFile_ = session->subscribeOpeningFile([this](const bool& opening) {
+    if (!opening || prepared_ || pendingPreparation_.connected()) return;
+    pendingPreparation_ = Glib::signal_idle().connect(
+        [this] {
+          prepareShell();
+          return false;
+        },
+        Glib::PRIORITY_LOW);
+  });
+}
+
+void DatabaseGate::prepareShell() {
+  if (showing_ != Showing::progress || prepared_) return;
+  prepared_ = makeShell_();
+  // Measuring works out the styles, fonts and text sizes of every widget, which the widgets
+  // keep for the first frame. Only a shown widget is measured; one that is not child-visible
+  // is not mapped with a shown window (a slow opening shows the progress bar). Hidden again
+  // before anything could lay it out beside the progress bar.
+  prepared_->show();
+  prepared_->set_child_visible(false);
+  pack_start(*prepared_, Gtk::PACK_EXPAND_WIDGET);
+  int minimum = 0;
+  int natural = 0;
+  prepared_->get_preferred_width(minimum, natural);
+  prepared_->get_preferred_height_for_width(natural, minimum, natural);
+  prepared_->hide();
+  prepared_->set_child_visible(true);
+}
+
+std::unique_ptr<Gtk::Widget> DatabaseGate::takePreparedShell() {
+  openingFile_.reset();
+  pendingPreparation_.disconnect();
+  return prepared_ ? std::move(prepared_) : makeShell_();
+}
+
+void DatabaseGate::dropPreparedShell() {
+  openingFile_.reset();
+  pendingPreparation_.disconnect();
+  if (!prepared_) return;
+  remove(*prepared_);
+  prepared_.reset();
 }
 
 void DatabaseGate::show(Showing what, std::unique_ptr<Gtk::Widget> child) {
   if (child_) remove(*child_);
   child_ = std::move(child);
   showing_ = what;
-  pack_start(*child_, Gtk::PACK_EXPAND_WIDGET);
+  // The prepared shell is a child already.
+  if (child_->get_parent() != this) pack_start(*child_, Gtk::PACK_EXPAND_WIDGET);
   child_->show();
   if (what == Showing::progress) return;
+  settledOnce_ = true;
   for (auto& done : std::exchange(settledWaiters_, {})) done();
 }
 

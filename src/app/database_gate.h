@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <sigc++/connection.h>
 
 #include <exception>
 #include <functional>
@@ -15,7 +16,9 @@ class ServiceContainer;
 
 // Chooses what the window shows from the database session: the shell while the database is
 // open, the unlock screen while it is locked, the error text when it cannot be opened, and a
-// progress bar otherwise. Nothing of the shell exists while it is not shown.
+// progress bar otherwise. While the engine opens the file at start-up, the shell is built and
+// measured ahead (hidden, when the main loop is otherwise idle), so that the first frame need
+// not wait for it after the database; it goes again if the opening fails.
 class DatabaseGate : public Gtk::Box {
  public:
   using Make = std::function<std::unique_ptr<Gtk::Widget>()>;
@@ -34,13 +37,22 @@ class DatabaseGate : public Gtk::Box {
   enum class Showing { nothing, progress, unlock, error, shell };
   void follow();
   void show(Showing what, std::unique_ptr<Gtk::Widget> child);
+  void prepareShellWhileOpening();
+  void prepareShell();
+  std::unique_ptr<Gtk::Widget> takePreparedShell();
+  void dropPreparedShell();
 
   ServiceContainer& services_;
   Make makeShell_;
   Make makeUnlockScreen_;
   MakeError makeErrorScreen_;
   Showing showing_ = Showing::nothing;
+  bool settledOnce_ = false;  // the shell is prepared ahead for the first opening only
   std::unique_ptr<Gtk::Widget> child_;
+  // The shell built ahead: a hidden child beside the progress bar.
+  std::unique_ptr<Gtk::Widget> prepared_;
+  sigc::connection pendingPreparation_;
+  Subscription openingFile_;
   std::vector<std::function<void()>> settledWaiters_;
   Subscription subscription_;
 };

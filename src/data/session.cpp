@@ -96,13 +96,14 @@ Task<DatabaseState> DatabaseSession::openInitial(AppPaths paths) {
   std::filesystem::create_directories(paths.root);
   // An import cut short is finished or undone first, so that what is opened is the old or
   // the new data, never an empty database in their place; a link or a damaged stub is
-  // refused before the engine could create a file at it.
-  Task<void> prepared = runInBackground<void>([paths] {
+  // refused before the engine could create a file at it. One trip to a background thread for
+  // all of it: each trip waits for the main loop, and start-up waits for each.
+  Task<bool> prepared = runInBackground<bool>([paths] {
     recoverInterruptedInstall(paths);
     checkDatabaseFileKind(paths.databaseFile());
+    return isEncryptedDatabaseFile(paths.databaseFile());
   });
-  co_await prepared;
-  const bool encrypted = co_await isEncryptedDatabase(paths.databaseFile());
+  const bool encrypted = co_await prepared;
   if (encrypted) co_return DatabaseLocked{};
   DatabaseOpen opened = co_await open(paths, std::nullopt);
   co_return opened;
@@ -112,16 +113,26 @@ Task<DatabaseOpen> DatabaseSession::open(AppPaths paths, std::optional<std::stri
   // The whole file is checked once the first screen has read what it shows: years of data
   // take longer to check than to show. Nothing is written before the check has passed, and
   // damage it finds turns the session into its error state (followPageCheck).
-  auto database =
-      co_await openDatabaseFile(paths.databaseFile(), password, PageCheck::beforeFirstWrite);
+  // Copies left by an interrupted re-encryption or import are looked for while the file
+  // opens (nothing makes new ones meanwhile).
+  Task<bool> found =
+      runInBackground<bool>([paths] { return !leftoverDatabaseCopies(paths).empty(); });
+  openingFile_.set(true);
+  std::shared_ptr<AppDatabase> database;
+  try {
+    database =
+        co_await openDatabaseFile(paths.databaseFile(), password, PageCheck::beforeFirstWrite);
+  } catch (...) {
+    openingFile_.set(false);
+    throw;
+  }
+  openingFile_.set(false);
   database_ = database;
   [[maybe_unused]] auto following = followPageCheck(database);
-  // Copies left by an interrupted re-encryption or import can go once the file is known good
-  // (they may be plain while the data are encrypted): when there are any, its pages are
-  // checked now instead of later.
+  // The copies can go once the file is known good (they may be plain while the data are
+  // encrypted): when there are any, its pages are checked now instead of later.
   std::exception_ptr damaged;
   try {
-    Task<bool> found = runInBackground<bool>([paths] { return !leftoverDatabaseCopies(paths).empty(); });
     if (co_await found) {
       Task<void> checked = database->checkPagesNow();
       co_await checked;

@@ -99,6 +99,13 @@ class DatabaseSession {
   // UI thread; ignored while no replaceData runs.
   void reportReplaceProgress(double share);
 
+  // Whether the engine is opening the file right now, after the checks before it: what is
+  // shown once the data are open can be prepared meanwhile, without delaying the opening.
+  bool openingFile() const { return openingFile_.get(); }
+  [[nodiscard]] Subscription subscribeOpeningFile(std::function<void(const bool&)> listener) {
+    return openingFile_.subscribe(std::move(listener));
+  }
+
   // Teardown: closes the database and forgets it and the password.
   Task<void> close();
 
@@ -116,6 +123,7 @@ class DatabaseSession {
   std::shared_ptr<AppDatabase> database_;
   std::optional<std::string> password_;  // in memory only, never written anywhere
   Observable<std::optional<double>> replaceProgress_{std::nullopt};
+  Observable<bool> openingFile_{false};
   bool replacing_ = false;
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);  // expires with the session
 };

@@ -6,6 +6,9 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/progressbar.h>
+#include <gtkmm/window.h>
+
+#include <variant>
 
 #include "app/app_services.h"
 #include "app/database_gate.h"
@@ -50,10 +53,53 @@ TEST(DatabaseGate, ShowsProgressUntilTheNewDatabaseIsOpenThenTheShell) {
   bars.front()->get_size_request(width, height);
   EXPECT_EQ(width, 160);
 
-  ASSERT_TRUE(waitUntil([&] { return !descendantsOf<Gtk::Label>(gate).empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return descendantsOf<Gtk::ProgressBar>(gate).empty(); }));
+  ASSERT_EQ(descendantsOf<Gtk::Label>(gate).size(), 1u);
   EXPECT_EQ(descendantsOf<Gtk::Label>(gate).front()->get_text(), "the shell");
-  EXPECT_TRUE(descendantsOf<Gtk::ProgressBar>(gate).empty());
   EXPECT_TRUE(std::filesystem::exists(home.path() / "de.vidaroradi.Vidaroradi" / "vidaroradi.sqlite"));
+  services.dispose();
+}
+
+// The shell is made while the engine opens the file, once, and first reaches the screen
+// with the open data: never beside the progress bar.
+TEST(DatabaseGate, TheShellIsMadeOnceWhileTheFileOpensAndShownOnlyOnceItIsOpen) {
+  ensureGtk();
+  TempDir home;
+  g_setenv("XDG_DATA_HOME", home.path().c_str(), TRUE);
+  app::ServiceContainer services;
+  services.supply(app::services::preferences,
+                  std::make_shared<data::Preferences>(home.path() / "prefs"));
+  const auto isOpen = [&] {
+    const auto& state = services.read(app::services::databaseSession);
+    return state.isData() && std::holds_alternative<data::DatabaseOpen>(*state.value());
+  };
+  int made = 0;
+  bool madeWhileOpening = false;
+  bool mappedBeforeOpen = false;
+  bool mapped = false;
+  Gtk::Window window;
+  app::DatabaseGate gate(
+      services,
+      [&] {
+        ++made;
+        madeWhileOpening = !isOpen();
+        auto shell = std::make_unique<Gtk::Label>("the shell");
+        shell->signal_map().connect([&] {
+          mapped = true;
+          if (!isOpen()) mappedBeforeOpen = true;
+        });
+        return shell;
+      },
+      [] { return std::make_unique<Gtk::Label>("the unlock screen"); });
+  window.add(gate);
+  window.show_all();
+
+  ASSERT_TRUE(waitUntil([&] { return mapped; }));
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(madeWhileOpening);
+  EXPECT_FALSE(mappedBeforeOpen);
+  EXPECT_TRUE(descendantsOf<Gtk::ProgressBar>(gate).empty());
+  window.remove();
   services.dispose();
 }
 
