@@ -7,6 +7,7 @@
 #include "app/app_texts.h"
 #include "app/grapheme.h"
 #include "app/views/accessible.h"
+#include "app/views/ellipsized_label.h"
 
 namespace vidaroradi::app {
 
@@ -41,13 +42,8 @@ NavItem::NavItem(Content content, std::function<void()> onTap) : content_(std::m
                          : content_.label);
   } else {
     if (icon) box->pack_start(*icon, Gtk::PACK_SHRINK);
-    auto* label = Gtk::make_managed<Gtk::Label>(content_.label);
+    auto* label = Gtk::make_managed<EllipsizedLabel>(content_.label);
     label->get_style_context()->add_class("nav-label");
-    label->set_xalign(0);
-    label->set_ellipsize(Pango::ELLIPSIZE_END);
-    label->set_single_line_mode(true);
-    // Ellipsized labels ask for little width, so that a long name never widens the sidebar.
-    label->set_max_width_chars(1);
     label->set_hexpand(true);
     box->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
     if (content_.subtitle) {

@@ -12,6 +12,7 @@
 #include "app/sidebar_layout.h"
 #include "app/update_services.h"
 #include "app/views/accessible.h"
+#include "app/views/ellipsized_label.h"
 #include "app/views/operation.h"
 #include "l10n/formatting.h"
 
@@ -97,11 +98,8 @@ void Sidebar::render() {
     header->pack_start(*expand, Gtk::PACK_EXPAND_WIDGET);
   } else {
     auto* name = Gtk::make_managed<Gtk::Button>();
-    auto* label = Gtk::make_managed<Gtk::Label>(texts.appTitle());
+    auto* label = Gtk::make_managed<EllipsizedLabel>(texts.appTitle());
     label->get_style_context()->add_class("product-name");
-    label->set_ellipsize(Pango::ELLIPSIZE_END);
-    label->set_xalign(0);
-    label->set_max_width_chars(1);
     label->set_hexpand(true);
     name->add(*label);
     name->set_relief(Gtk::RELIEF_NONE);
