@@ -35,8 +35,8 @@ std::string readFile(const fs::path& file) {
 TEST(DebianPackage, DependsOnTheLibrariesItLinksOrOpensAndTheFonts) {
   const std::string depends = package().depends;
   // dpkg-shlibdeps names each linked library's package with its minimal version; the package
-  // names those opened on first use (PDF and SVG renderers, HTTP client, spreadsheet writer)
-  // itself.
+  // names those opened on first use (PDF and SVG renderers, archives, HTTP client,
+  // spreadsheet writer) itself.
   for (const char* library : {"libc6", "libstdc++6", "libgtkmm-3.0-1v5", "libgtk-3-0",
                               "libsqlcipher0", "libzip4", "libsoup-3.0-0", "librsvg2-2",
                               "libpoppler-glib8", "libxlsxwriter4", "libfontconfig1"}) {

@@ -1,12 +1,13 @@
 #include "data/backup/zip_archive.h"
 
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <system_error>
+
+#include "data/backup/zip_functions.h"
 
 namespace vidaroradi::data {
 
@@ -14,54 +15,56 @@ namespace {
 
 class ZipError {
  public:
-  ZipError() { zip_error_init(&error_); }
-  ~ZipError() { zip_error_fini(&error_); }
+  ZipError() { libzip().errorInit(&error_); }
+  ~ZipError() { libzip().errorFini(&error_); }
   ZipError(const ZipError&) = delete;
   ZipError& operator=(const ZipError&) = delete;
   zip_error_t* get() { return &error_; }
-  std::string text() { return zip_error_strerror(&error_); }
+  std::string text() { return libzip().errorStrerror(&error_); }
 
  private:
   zip_error_t error_;
 };
 
 struct SourceFree {
-  void operator()(zip_source_t* source) const { zip_source_free(source); }
+  void operator()(zip_source_t* source) const { libzip().sourceFree(source); }
 };
 using Source = std::unique_ptr<zip_source_t, SourceFree>;
 
 struct ArchiveDiscard {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
+  void operator()(zip_t* archive) const { libzip().discard(archive); }
 };
 using Archive = std::unique_ptr<zip_t, ArchiveDiscard>;
 
 struct FileClose {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
+  void operator()(zip_file_t* file) const { libzip().fclose(file); }
 };
 
 [[noreturn]] void failWriting(zip_t* archive, const std::string& what) {
-  throw std::runtime_error("Cannot build the archive (" + what + "): " + zip_strerror(archive));
+  throw std::runtime_error("Cannot build the archive (" + what +
+                           "): " + libzip().strerror(archive));
 }
 
 // The bytes the in-memory source holds after the archive was written into it, copied once.
 std::string sourceBytes(zip_source_t* source) {
   zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_source_stat(source, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-      zip_source_open(source) != 0) {
+  libzip().statInit(&stat);
+  if (libzip().sourceStat(source, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+      libzip().sourceOpen(source) != 0) {
     throw std::runtime_error("Cannot read the built archive");
   }
   std::string bytes(static_cast<std::size_t>(stat.size), '\0');
   std::size_t filled = 0;
   while (filled < bytes.size()) {
-    const zip_int64_t count = zip_source_read(source, bytes.data() + filled, bytes.size() - filled);
+    const zip_int64_t count =
+        libzip().sourceRead(source, bytes.data() + filled, bytes.size() - filled);
     if (count <= 0) {
-      zip_source_close(source);
+      libzip().sourceClose(source);
       throw std::runtime_error("Cannot read the built archive");
     }
     filled += static_cast<std::size_t>(count);
   }
-  zip_source_close(source);
+  libzip().sourceClose(source);
   return bytes;
 }
 
@@ -70,16 +73,16 @@ std::string sourceBytes(zip_source_t* source) {
 void addEntry(zip_t* archive, const std::string& name, zip_source_t* data, bool compressed,
               std::time_t modified) {
   constexpr zip_uint32_t regularFile0644 = (S_IFREG | 0644) << 16;
-  const zip_int64_t index = zip_file_add(archive, name.c_str(), data, ZIP_FL_ENC_UTF_8);
+  const zip_int64_t index = libzip().fileAdd(archive, name.c_str(), data, ZIP_FL_ENC_UTF_8);
   if (index < 0) {
-    zip_source_free(data);
+    libzip().sourceFree(data);
     failWriting(archive, name);
   }
   const auto at = static_cast<zip_uint64_t>(index);
-  if (zip_set_file_compression(archive, at, compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+  if (libzip().setFileCompression(archive, at, compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
                                compressed ? kDeflateLevel : 0) != 0 ||
-      zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, regularFile0644) != 0 ||
-      zip_file_set_mtime(archive, at, modified, 0) != 0) {
+      libzip().fileSetExternalAttributes(archive, at, 0, ZIP_OPSYS_UNIX, regularFile0644) != 0 ||
+      libzip().fileSetMtime(archive, at, modified, 0) != 0) {
     failWriting(archive, name);
   }
 }
@@ -88,20 +91,20 @@ void addEntry(zip_t* archive, const std::string& name, zip_source_t* data, bool 
 
 std::string writeZip(const std::vector<ZipEntryToWrite>& entries, std::time_t modified) {
   ZipError error;
-  Source memory(zip_source_buffer_create(nullptr, 0, 0, error.get()));
+  Source memory(libzip().sourceBufferCreate(nullptr, 0, 0, error.get()));
   if (!memory) throw std::runtime_error("Cannot build the archive: " + error.text());
-  Archive archive(zip_open_from_source(memory.get(), ZIP_TRUNCATE, error.get()));
+  Archive archive(libzip().openFromSource(memory.get(), ZIP_TRUNCATE, error.get()));
   if (!archive) throw std::runtime_error("Cannot build the archive: " + error.text());
   // The archive owns the source now; the extra reference keeps it for reading afterwards.
-  zip_source_keep(memory.get());
+  libzip().sourceKeep(memory.get());
 
   for (const auto& entry : entries) {
     zip_source_t* data =
-        zip_source_buffer(archive.get(), entry.bytes.data(), entry.bytes.size(), 0);
+        libzip().sourceBuffer(archive.get(), entry.bytes.data(), entry.bytes.size(), 0);
     if (!data) failWriting(archive.get(), entry.name);
     addEntry(archive.get(), entry.name, data, entry.compressed, modified);
   }
-  if (zip_close(archive.get()) != 0) failWriting(archive.get(), "encoding");
+  if (libzip().close(archive.get()) != 0) failWriting(archive.get(), "encoding");
   archive.release();  // zip_close freed it
   return sourceBytes(memory.get());
 }
@@ -110,17 +113,17 @@ void writeZipFile(const std::filesystem::path& target,
                   const std::vector<ZipFileEntryToWrite>& entries, std::time_t modified,
                   const std::function<void()>& betweenSteps) {
   int code = 0;
-  Archive archive(zip_open(target.c_str(), ZIP_CREATE | ZIP_EXCL, &code));
+  Archive archive(libzip().open(target.c_str(), ZIP_CREATE | ZIP_EXCL, &code));
   if (!archive) {
     ZipError error;
-    zip_error_set(error.get(), code, errno);
+    libzip().errorSet(error.get(), code, errno);
     throw std::runtime_error("Cannot create the archive " + target.string() + ": " + error.text());
   }
   for (const auto& entry : entries) {
     zip_source_t* data =
         entry.file.empty()
-            ? zip_source_buffer(archive.get(), entry.bytes.data(), entry.bytes.size(), 0)
-            : zip_source_file(archive.get(), entry.file.c_str(), 0, -1);
+            ? libzip().sourceBuffer(archive.get(), entry.bytes.data(), entry.bytes.size(), 0)
+            : libzip().sourceFile(archive.get(), entry.file.c_str(), 0, -1);
     if (!data) failWriting(archive.get(), entry.name);
     addEntry(archive.get(), entry.name, data, entry.compressed, modified);
   }
@@ -128,7 +131,7 @@ void writeZipFile(const std::filesystem::path& target,
   if (step) {
     // libzip reports its progress after each buffer it writes while closing; a precision of
     // 0 reports every one.
-    zip_register_progress_callback_with_state(
+    libzip().registerProgressCallbackWithState(
         archive.get(), 0.0,
         [](zip_t*, double, void* data) {
           try {
@@ -139,10 +142,11 @@ void writeZipFile(const std::filesystem::path& target,
         },
         nullptr, &step);
   }
-  if (zip_close(archive.get()) != 0) {
-    zip_error_t* error = zip_get_error(archive.get());
-    const int system = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
-    const std::string text = zip_error_strerror(error);
+  if (libzip().close(archive.get()) != 0) {
+    zip_error_t* error = libzip().getError(archive.get());
+    const int system =
+        libzip().errorSystemType(error) == ZIP_ET_SYS ? libzip().errorCodeSystem(error) : 0;
+    const std::string text = libzip().errorStrerror(error);
     // zip_close leaves the archive open on failure, and discarding it writes nothing.
     archive.reset();
     std::error_code ignored;
@@ -157,20 +161,20 @@ void writeZipFile(const std::filesystem::path& target,
 
 ZipReader::ZipReader(const std::filesystem::path& file) {
   int code = 0;
-  archive_ = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  archive_ = libzip().open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (!archive_) {
     ZipError error;
-    zip_error_set(error.get(), code, errno);
+    libzip().errorSet(error.get(), code, errno);
     throw ZipFormatError("Not a valid archive: " + error.text());
   }
-  const zip_int64_t count = zip_get_num_entries(archive_, 0);
+  const zip_int64_t count = libzip().getNumEntries(archive_, 0);
   entries_.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
+    libzip().statInit(&stat);
+    if (libzip().statIndex(archive_, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
         !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE)) {
-      zip_discard(archive_);
+      libzip().discard(archive_);
       throw ZipFormatError("Damaged archive entry");
     }
     ZipEntryInfo entry{.name = stat.name,
@@ -182,21 +186,22 @@ ZipReader::ZipReader(const std::filesystem::path& file) {
   }
 }
 
-ZipReader::~ZipReader() { zip_discard(archive_); }
+ZipReader::~ZipReader() { libzip().discard(archive_); }
 
 void ZipReader::unpack(const ZipEntryInfo& entry,
                        const std::function<void(std::string_view chunk)>& sink) const {
-  std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(archive_, entry.index, 0));
-  if (!file) throw ZipFormatError("Cannot open " + entry.name + ": " + zip_strerror(archive_));
+  std::unique_ptr<zip_file_t, FileClose> file(libzip().fopenIndex(archive_, entry.index, 0));
+  if (!file) throw ZipFormatError("Cannot open " + entry.name + ": " + libzip().strerror(archive_));
   // A chunk one byte longer than what may still come: more than declared is damage, and
   // nothing past the declared size is handed on.
   std::string chunk(std::size_t{1} << 16, '\0');
   std::uint64_t filled = 0;
   for (;;) {
     const std::uint64_t room = std::min<std::uint64_t>(chunk.size(), entry.size - filled + 1);
-    const zip_int64_t read = zip_fread(file.get(), chunk.data(), room);
+    const zip_int64_t read = libzip().fread(file.get(), chunk.data(), room);
     if (read < 0) {
-      throw ZipFormatError("Damaged entry " + entry.name + ": " + zip_file_strerror(file.get()));
+      throw ZipFormatError("Damaged entry " + entry.name + ": " +
+                           libzip().fileStrerror(file.get()));
     }
     if (read == 0) break;
     filled += static_cast<std::uint64_t>(read);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "data/backup/zip_archive.h"
+#include "data/backup/zip_functions.h"
 #include "data/exchange/import_error.h"
 
 namespace vidaroradi::data {
@@ -207,25 +208,25 @@ class Factory : public ss::iface::import_factory {
 // `limit` bytes. Only a small buffer is held at a time.
 void checkUnpackedSize(std::string_view bytes, std::uint64_t limit) {
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-  zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error)
+  libzip().errorInit(&error);
+  zip_source_t* source = libzip().sourceBufferCreate(bytes.data(), bytes.size(), 0, &error);
+  zip_t* archive = source ? libzip().openFromSource(source, ZIP_RDONLY | ZIP_CHECKCONS, &error)
                           : nullptr;
-  zip_error_fini(&error);
+  libzip().errorFini(&error);
   if (!archive) {
-    if (source) zip_source_free(source);
+    if (source) libzip().sourceFree(source);
     throw ZipFormatError("not a zip package");
   }
-  std::unique_ptr<zip_t, decltype(&zip_discard)> owned(archive, zip_discard);
+  std::unique_ptr<zip_t, decltype(&zip_discard)> owned(archive, libzip().discard);
   std::uint64_t total = 0;
   std::string buffer(64 * 1024, '\0');
-  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  const zip_int64_t count = libzip().getNumEntries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
-        zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0), zip_fclose);
+        libzip().fopenIndex(archive, static_cast<zip_uint64_t>(i), 0), libzip().fclose);
     if (!file) throw ZipFormatError("damaged entry");
     for (;;) {
-      const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+      const zip_int64_t n = libzip().fread(file.get(), buffer.data(), buffer.size());
       if (n < 0) throw ZipFormatError("damaged entry");
       if (n == 0) break;
       total += static_cast<std::uint64_t>(n);
@@ -237,30 +238,30 @@ void checkUnpackedSize(std::string_view bytes, std::uint64_t limit) {
 // One entry of a zip package, or none when the bytes are no package or lack the entry.
 std::optional<std::string> zipEntry(std::string_view bytes, const char* name) {
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  libzip().errorInit(&error);
+  zip_source_t* source = libzip().sourceBufferCreate(bytes.data(), bytes.size(), 0, &error);
   if (!source) return std::nullopt;
-  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-  zip_error_fini(&error);
+  zip_t* archive = libzip().openFromSource(source, ZIP_RDONLY, &error);
+  libzip().errorFini(&error);
   if (!archive) {
-    zip_source_free(source);
+    libzip().sourceFree(source);
     return std::nullopt;
   }
   std::optional<std::string> content;
   zip_stat_t stat;
   // Only the small parts that tell the format are read; a larger one is not what we look for.
   constexpr zip_uint64_t kMaxPart = 1 << 20;
-  if (zip_stat(archive, name, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
+  if (libzip().stat(archive, name, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
       stat.size <= kMaxPart) {
-    if (zip_file_t* file = zip_fopen(archive, name, 0)) {
+    if (zip_file_t* file = libzip().fopen(archive, name, 0)) {
       std::string buffer(static_cast<std::size_t>(stat.size), '\0');
-      if (zip_fread(file, buffer.data(), stat.size) == static_cast<zip_int64_t>(stat.size)) {
+      if (libzip().fread(file, buffer.data(), stat.size) == static_cast<zip_int64_t>(stat.size)) {
         content = std::move(buffer);
       }
-      zip_fclose(file);
+      libzip().fclose(file);
     }
   }
-  zip_discard(archive);
+  libzip().discard(archive);
   return content;
 }
 
