@@ -1,12 +1,14 @@
 // The sidebar's width and collapsed state: limits, the resize handle, and restarts.
 
 #include <gtest/gtest.h>
+#include <gtkmm/label.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "app/app_services.h"
 #include "app/app_shell.h"
+#include "app/data_services.h"
 #include "app/sidebar_layout.h"
 #include "support/temp_dir.h"
 #include "app/app_services.h"
@@ -98,6 +100,28 @@ TEST(Sidebar, WidthAndCollapseSurviveARestart) {
   ASSERT_TRUE(waitUntil([] { return isShown("Seitenleiste einklappen"); }));
   EXPECT_EQ(sidebarWidth(second), 300);
   EXPECT_TRUE(isShown("Klassen"));
+}
+
+// A name longer than the sidebar ends in "…" and leaves the sidebar as wide as it was.
+TEST(Sidebar, ALongClassNameEndsInAnEllipsisWithoutWideningTheSidebar) {
+  AppHarness harness;
+  ASSERT_TRUE(waitUntil([] { return isShown("Noch keine Klassen vorhanden."); }));
+  const std::string name =
+      "Leistungskurs Mathematik mit einem Namen, der in keine Seitenleiste passt";
+  (void)waitFor(harness.services().read(app::services::classRepository)->create(name, 2026));
+  Gtk::Label* label = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (auto* candidate : descendantsOf<Gtk::Label>(shellOf(harness).sidebarArea())) {
+      if (candidate->get_text() == name && candidate->get_mapped() &&
+          candidate->get_allocated_width() > 1) {
+        label = candidate;
+      }
+    }
+    return label != nullptr;
+  }));
+  EXPECT_TRUE(label->get_layout()->is_ellipsized());
+  EXPECT_EQ(shellOf(harness).sidebarArea().get_allocated_width(), sidebarWidth(harness));
+  EXPECT_LT(label->get_allocated_width(), sidebarWidth(harness));
 }
 
 }  // namespace
