@@ -6,9 +6,10 @@
 //   class 7b of the demo data in the sidebar). What every start shares (the toolkit, its
 //   theme, fonts and icons) is loaded once, so these show the program's own cost.
 // - As a whole process (BM_Process…): this program started again with --probe, which starts
-//   the view the same way and writes one byte once the class list is drawn, against the
-//   program minimal_window (gtkmm alone), which writes its byte at its first frame. This is
-//   the start a teacher waits for: loading the libraries, the toolkit and its theme included.
+//   the view the same way and writes one byte once the class list is drawn, each time right
+//   after the program minimal_window (gtkmm alone), which writes its byte at its first frame;
+//   the counters give both medians and their ratio. This is the start a teacher waits for:
+//   loading the libraries, the toolkit and its theme included.
 // Each start is on a fresh, empty data directory (the database is created), and again on a
 // copy of ten teacher-years (tools/demo-data --teacher-years 10, made once beside this
 // program in build/bench/fixtures/ten-years), or of the data set that VIDARORADI_BENCH_DATA
@@ -24,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -205,20 +207,32 @@ double secondsUntilShown(const std::string& program, const std::vector<std::stri
 
 fs::path ownDirectory() { return fs::canonical("/proc/self/exe").parent_path(); }
 
-void BM_ProcessMinimalGtkmmWindow(benchmark::State& state) {
-  const std::string program = (ownDirectory() / "minimal_window").string();
-  for (auto _ : state) state.SetIterationTime(secondsUntilShown(program, {}));
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// This program as the probe, on a fresh copy of `data` (none: empty) each time.
+// This program as the probe, on a fresh copy of `data` (none: empty) each time. Each
+// iteration first starts the minimal window, so that both meet the machine in the same state
+// (on a shared machine the same start varies by a third from minute to minute); the ratio is
+// that of the medians, which one slow start does not move.
 void startProcess(benchmark::State& state, const std::string& text, const fs::path& data) {
   const std::string program = fs::canonical("/proc/self/exe").string();
+  const std::string baseline = (ownDirectory() / "minimal_window").string();
+  std::vector<double> own;
+  std::vector<double> minimal;
   int run = 0;
   for (auto _ : state) {
     fs::path home = freshDataHome(run++, data);
-    state.SetIterationTime(secondsUntilShown(program, {"--probe", text}));
+    minimal.push_back(secondsUntilShown(baseline, {}));
+    own.push_back(secondsUntilShown(program, {"--probe", text}));
+    state.SetIterationTime(own.back());
     fs::remove_all(home);
   }
+  state.counters["median_ms"] = median(own) * 1e3;
+  state.counters["minimal_median_ms"] = median(minimal) * 1e3;
+  state.counters["ratio_of_medians"] = median(own) / median(minimal);
 }
 
 void BM_ProcessClassListShown(benchmark::State& state) {
@@ -245,7 +259,6 @@ BENCHMARK(BM_MinimalGtkmmWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ApplicationFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ApplicationClassListShown)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ApplicationClassListShownTenYears)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_ProcessMinimalGtkmmWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_ProcessClassListShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_ProcessClassListShownTenYears)
     ->Unit(benchmark::kMillisecond)
@@ -286,10 +299,6 @@ int main(int argc, char** argv) {
   ratio("BM_ApplicationClassListShown/iterations:20", "BM_MinimalGtkmmWindow/iterations:20");
   ratio("BM_ApplicationClassListShownTenYears/iterations:20",
         "BM_MinimalGtkmmWindow/iterations:20");
-  ratio("BM_ProcessClassListShown/iterations:20/manual_time",
-        "BM_ProcessMinimalGtkmmWindow/iterations:20/manual_time");
-  ratio("BM_ProcessClassListShownTenYears/iterations:20/manual_time",
-        "BM_ProcessMinimalGtkmmWindow/iterations:20/manual_time");
   benchmark::Shutdown();
   return 0;
 }
