@@ -10,7 +10,6 @@
 #include <set>
 #include <system_error>
 
-#include "data/async/main_loop.h"
 #include "data/database/database.h"
 #include "data/database/schema.h"
 
@@ -85,10 +84,6 @@ bool isEncryptedDatabaseFile(const std::filesystem::path& file) {
                                             std::make_error_code(std::errc::io_error));
   }
   return in.gcount() != static_cast<std::streamsize>(head.size()) || head != kSqliteHeader;
-}
-
-Task<bool> isEncryptedDatabase(std::filesystem::path file) {
-  return runInBackground<bool>([file] { return isEncryptedDatabaseFile(file); });
 }
 
 void checkDatabaseFileKind(const std::filesystem::path& file) {

@@ -61,8 +61,6 @@ std::string quoteKey(std::string_view text);
 // True unless the file is missing, empty, or starts with the 16-byte SQLite header
 // ("SQLite format 3" and a NUL). A file shorter than 16 bytes counts as encrypted.
 bool isEncryptedDatabaseFile(const std::filesystem::path& file);
-// The same, read on a background thread.
-Task<bool> isEncryptedDatabase(std::filesystem::path file);
 
 // Whether the failure is the engine's "not a database" (primary code 26, or a text holding
 // "file is not a database").

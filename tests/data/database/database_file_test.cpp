@@ -55,10 +55,10 @@ TEST_F(DatabaseFileTest, HeaderDecidesWhetherAFileCountsAsEncrypted) {
   };
   for (const auto& c : cases) {
     writeFile(file(), c.bytes);
-    EXPECT_EQ(waitFor(isEncryptedDatabase(file())), c.encrypted) << c.name;
+    EXPECT_EQ(isEncryptedDatabaseFile(file()), c.encrypted) << c.name;
   }
   std::filesystem::remove(file());
-  EXPECT_FALSE(waitFor(isEncryptedDatabase(file()))) << "missing file";
+  EXPECT_FALSE(isEncryptedDatabaseFile(file())) << "missing file";
 }
 
 TEST_F(DatabaseFileTest, EmptyFileOpensAsANewPlainDatabase) {
