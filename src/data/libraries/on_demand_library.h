@@ -5,9 +5,10 @@
 namespace vidaroradi::data {
 
 // A shared library opened when an action first needs it instead of when the program starts:
-// printing, spreadsheets and the update check each bring a tree of libraries that took a
-// third of the start-up to load and link. It is opened by its soname, the way the dynamic
-// linker would have found it, and stays loaded for the rest of the process.
+// printing, avatars, backups, spreadsheets and the update check each bring a tree of
+// libraries, together about 30 ms of every start to load and link. It is opened by its
+// soname, the way the dynamic linker would have found it, and stays loaded for the rest of
+// the process.
 class OnDemandLibrary {
  public:
   // Throws std::runtime_error when the library cannot be loaded.
