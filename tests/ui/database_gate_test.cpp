@@ -36,13 +36,21 @@ void encryptedDatabase(const std::filesystem::path& dir) {
   waitFor(session.close());
 }
 
-TEST(DatabaseGate, ShowsProgressUntilTheNewDatabaseIsOpenThenTheShell) {
-  ensureGtk();
+// Services on a fresh, empty data directory, as the application supplies them to the gate.
+struct FreshServices {
+  FreshServices() {
+    ensureGtk();
+    g_setenv("XDG_DATA_HOME", home.path().c_str(), TRUE);
+    services.supply(app::services::preferences,
+                    std::make_shared<data::Preferences>(home.path() / "prefs"));
+  }
   TempDir home;
-  g_setenv("XDG_DATA_HOME", home.path().c_str(), TRUE);
   app::ServiceContainer services;
-  services.supply(app::services::preferences,
-                  std::make_shared<data::Preferences>(home.path() / "prefs"));
+};
+
+TEST(DatabaseGate, ShowsProgressUntilTheNewDatabaseIsOpenThenTheShell) {
+  FreshServices fresh;
+  auto& services = fresh.services;
   app::DatabaseGate gate(
       services, [] { return std::make_unique<Gtk::Label>("the shell"); },
       [] { return std::make_unique<Gtk::Label>("the unlock screen"); });
@@ -56,19 +64,15 @@ TEST(DatabaseGate, ShowsProgressUntilTheNewDatabaseIsOpenThenTheShell) {
   ASSERT_TRUE(waitUntil([&] { return descendantsOf<Gtk::ProgressBar>(gate).empty(); }));
   ASSERT_EQ(descendantsOf<Gtk::Label>(gate).size(), 1u);
   EXPECT_EQ(descendantsOf<Gtk::Label>(gate).front()->get_text(), "the shell");
-  EXPECT_TRUE(std::filesystem::exists(home.path() / "de.vidaroradi.Vidaroradi" / "vidaroradi.sqlite"));
+  EXPECT_TRUE(std::filesystem::exists(fresh.home.path() / "de.vidaroradi.Vidaroradi" / "vidaroradi.sqlite"));
   services.dispose();
 }
 
 // The shell is made while the engine opens the file, once, and first reaches the screen
 // with the open data: never beside the progress bar.
 TEST(DatabaseGate, TheShellIsMadeOnceWhileTheFileOpensAndShownOnlyOnceItIsOpen) {
-  ensureGtk();
-  TempDir home;
-  g_setenv("XDG_DATA_HOME", home.path().c_str(), TRUE);
-  app::ServiceContainer services;
-  services.supply(app::services::preferences,
-                  std::make_shared<data::Preferences>(home.path() / "prefs"));
+  FreshServices fresh;
+  auto& services = fresh.services;
   const auto isOpen = [&] {
     const auto& state = services.read(app::services::databaseSession);
     return state.isData() && std::holds_alternative<data::DatabaseOpen>(*state.value());
