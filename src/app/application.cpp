@@ -10,6 +10,7 @@
 #include "app/auto_backup_services.h"
 #include "app/close_guard.h"
 #include "app/database_gate.h"
+#include "app/font_registration.h"
 #include "app/german_locale.h"
 #include "app/screens.h"
 #include "app/update_services.h"
@@ -28,9 +29,8 @@ namespace {
 class RootApplication : public Application {
  public:
   explicit RootApplication(std::shared_ptr<PlatformServices> platform)
-      : platform_(std::move(platform)) {
+      : platform_(std::move(platform)), fonts_(data::assetsDirectory() / "fonts") {
     const auto assets = data::assetsDirectory();
-    registerFonts(assets / "fonts");
     addIconDirectory(data::iconsDirectoryFor(assets));
     try {
       loadTheme(assets / "theme.css");
@@ -64,12 +64,17 @@ class RootApplication : public Application {
     gate_ = std::make_unique<DatabaseGate>(
         container_,
         [this] {
+          fonts_.finish();
           auto shell = std::make_unique<AppShell>(container_, createClassAction());
           shortcuts_->offerShellActions(*shell, createClassAction());
           return shell;
         },
-        [this] { return screens_.unlockScreen(container_); },
+        [this] {
+          fonts_.finish();
+          return screens_.unlockScreen(container_);
+        },
         screens_.databaseErrorScreen ? DatabaseGate::MakeError([this](std::exception_ptr error) {
+          fonts_.finish();
           return screens_.databaseErrorScreen(container_, std::move(error));
         })
                                      : DatabaseGate::MakeError());
@@ -112,6 +117,8 @@ class RootApplication : public Application {
 
  private:
   std::shared_ptr<PlatformServices> platform_;
+  // The screens the gate makes wait for it before their first text.
+  FontRegistration fonts_;
   ServiceContainer container_;
   Gtk::Overlay root_;
   Toaster toaster_;

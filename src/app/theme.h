@@ -1,17 +1,13 @@
 #pragma once
 
-// The look: the bundled fonts, the theme CSS and the program's icon from the installed
-// assets (data/install_paths.h finds them).
+// The look: the theme CSS and the program's icon from the installed assets
+// (data/install_paths.h finds them); the bundled fonts are in app/font_registration.h.
 
 #include <gtkmm/widget.h>
 
 #include <filesystem>
 
 namespace vidaroradi::app {
-
-// Registers every .ttf/.otf in the directory with fontconfig as application fonts, once per
-// process, leaving out files that fontconfig already lists.
-void registerFonts(const std::filesystem::path& fontDirectory);
 
 // Adds an icon theme directory (holding hicolor/…) to the default icon theme's search path,
 // so that the program's own icon is found in the build bundle and in any installed prefix,

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/theme.h"
+#include "app/font_registration.h"
 #include "support/temp_dir.h"
 
 namespace vidaroradi::app {
