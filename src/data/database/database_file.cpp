@@ -12,6 +12,7 @@
 
 #include "data/database/database.h"
 #include "data/database/schema.h"
+#include "data/database/sqlite_functions.h"
 
 namespace vidaroradi::data {
 
@@ -119,7 +120,7 @@ void checkBackupDatabase(const std::filesystem::path& file, bool encrypted) {
   }
   Connection connection = Connection::open(file.string(), SQLITE_OPEN_READONLY);
   int enabled = 0;
-  sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &enabled);
+  sqlcipher().dbConfig(connection.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &enabled);
   verifyDatabaseContents(connection);
   // A new file has no data: it would replace everything with nothing.
   if (userVersion(connection) < 1) throw UntrustedDatabaseError("The backup's database is empty");
@@ -169,7 +170,7 @@ Connection openKeyedConnection(const std::string& file, const std::optional<std:
   Connection connection =
       Connection::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
   int enabled = 0;
-  sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &enabled);
+  sqlcipher().dbConfig(connection.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &enabled);
   if (hasKey(key)) {
     connection.exec("PRAGMA key = " + quoteKey(*key));
     pinCipherSettings(connection, {});
