@@ -28,7 +28,14 @@ foreach(size 48 128 256)
     DEPENDS ${ICON_SOURCE})
   list(APPEND ICON_OUTPUTS ${png})
 endforeach()
-add_custom_target(icons ALL DEPENDS ${ICON_OUTPUTS})
+# The bundle's theme gets the index that the system's themes have (an installed package's
+# icons go into the system's hicolor theme, whose index the system keeps): without it the
+# toolkit looks at some 700 paths of this folder at every start.
+find_program(GTK_UPDATE_ICON_CACHE gtk-update-icon-cache REQUIRED)
+add_custom_command(OUTPUT ${ICON_THEME_DIR}/icon-theme.cache
+  COMMAND ${GTK_UPDATE_ICON_CACHE} --force --ignore-theme-index --quiet ${ICON_THEME_DIR}
+  DEPENDS ${ICON_OUTPUTS})
+add_custom_target(icons ALL DEPENDS ${ICON_OUTPUTS} ${ICON_THEME_DIR}/icon-theme.cache)
 add_dependencies(vidaroradi icons)
 
 set(DESKTOP_DIR ${CMAKE_BINARY_DIR}/desktop)

@@ -38,7 +38,9 @@ install(CODE "
   endforeach()
 ")
 
-install(DIRECTORY ${OUT}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+# The system keeps the index of its own hicolor theme.
+install(DIRECTORY ${OUT}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
+  PATTERN icon-theme.cache EXCLUDE)
 install(FILES ${DESKTOP_DIR}/${VIDARORADI_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${DESKTOP_DIR}/${VIDARORADI_APP_ID}.metainfo.xml
