@@ -38,7 +38,6 @@
 #include "app/app_texts.h"
 #include "app/embedding.h"
 #include "large_fixture.h"
-#include "ui/support/tree.h"
 
 namespace fs = std::filesystem;
 
@@ -72,12 +71,26 @@ fs::path largeData() {
   return vidaroradi::bench::fixtureDirectory("ten-years", "--teacher-years 10");
 }
 
-bool showsLabel(GtkWidget* window, const std::string& text) {
-  Gtk::Widget* root = Glib::wrap(window);
-  for (Gtk::Label* label : vidaroradi::testing::ui::descendantsOf<Gtk::Label>(*root)) {
-    if (label->get_text() == text && label->get_is_drawable()) return true;
+// Through the toolkit's own calls: wrapping every widget of the tree for the C++ API took a
+// few milliseconds after each frame, which counted against the start.
+bool showsLabel(GtkWidget* widget, const std::string& text) {
+  if (GTK_IS_LABEL(widget) && gtk_label_get_text(GTK_LABEL(widget)) == text &&
+      gtk_widget_is_drawable(widget)) {
+    return true;
   }
-  return false;
+  if (!GTK_IS_CONTAINER(widget)) return false;
+  struct Search {
+    const std::string& text;
+    bool found = false;
+  } search{text};
+  gtk_container_foreach(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        auto* search = static_cast<Search*>(data);
+        if (!search->found) search->found = showsLabel(child, search->text);
+      },
+      &search);
+  return search.found;
 }
 
 void drainEvents() {
