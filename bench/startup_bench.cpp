@@ -117,20 +117,28 @@ void BM_MinimalGtkmmWindow(benchmark::State& state) {
 
 struct Watch {
   std::string text;
+  // The probe's byte goes out from the draw handler of the frame that shows the text, as the
+  // minimal window's goes out from the draw handler of its first frame: the same moment of
+  // both frames, before the toolkit hands the frame to the X server.
+  bool reportWhenShown = false;
   bool drawn = false;
   bool shown = false;
 };
 
+void reportShown() {
+  if (::write(STDOUT_FILENO, "1", 1) != 1) ::_exit(1);
+}
+
 // Starts the application view in a new window as the runner does and runs the main loop until
 // the first frame is drawn, or until a frame shows `text` when one is given. Returns the window.
-GtkWidget* startOnce(const std::string& text) {
+GtkWidget* startOnce(const std::string& text, bool reportWhenShown = false) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 720);
   VidaroradiProject* project = vidaroradi_project_new();
   GtkWidget* view = vidaroradi_view_new(project);
   gtk_widget_show(view);
   gtk_container_add(GTK_CONTAINER(window), view);
-  Watch watch{text};
+  Watch watch{text, reportWhenShown};
   g_signal_connect(view, "first-frame", G_CALLBACK(+[](GtkWidget* v, gpointer) {
                      gtk_widget_show(gtk_widget_get_toplevel(v));
                    }),
@@ -139,7 +147,10 @@ GtkWidget* startOnce(const std::string& text) {
       window, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t*, gpointer data) {
         auto* seen = static_cast<Watch*>(data);
         seen->drawn = true;
-        if (!seen->text.empty() && showsLabel(w, seen->text)) seen->shown = true;
+        if (!seen->shown && !seen->text.empty() && showsLabel(w, seen->text)) {
+          seen->shown = true;
+          if (seen->reportWhenShown) reportShown();
+        }
         return FALSE;
       }),
       &watch);
@@ -256,13 +267,11 @@ void BM_ProcessClassListShownTenYears(benchmark::State& state) {
   startProcess(state, "7b", largeData());
 }
 
-// In the probe process: one start until `text` is drawn, then the byte, and out at once (the
-// teardown is not part of the start).
+// In the probe process: one start until a frame shows `text` (whose draw handler writes the
+// byte), and out at once (the teardown is not part of the start).
 int probe(const std::string& text) {
   ensureGtk();
-  startOnce(text);
-  std::fflush(nullptr);
-  if (::write(STDOUT_FILENO, "1", 1) != 1) return 1;
+  startOnce(text, true);
   ::_exit(0);
 }
 
