@@ -1,7 +1,9 @@
 # The installed layout under any prefix (`cmake --install build --prefix /usr`):
 #   bin/vidaroradi                       the program, run path to its library
 #   lib/<multiarch>/vidaroradi/libvidaroradi-app.so
-#                                        the application library, private to the program
+#                                        the application library, private to the program,
+#                                        and beside it libvidaroradi-workbooks.so (the
+#                                        spreadsheet parsers, opened on first use)
 #   share/vidaroradi/                    theme, avatar style, version.json, fonts/
 #   share/applications, share/metainfo, share/icons/hicolor, share/mime/packages
 #   share/doc/vidaroradi/                copyright and changelog
@@ -20,6 +22,9 @@ set(VIDARORADI_DATADIR ${CMAKE_INSTALL_DATADIR}/vidaroradi)
 
 install(TARGETS vidaroradi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vidaroradi-app LIBRARY DESTINATION ${VIDARORADI_PRIVATE_LIBDIR}
+  NAMELINK_SKIP)
+# Beside it the spreadsheet parsers, which it opens by that place.
+install(TARGETS vidaroradi-workbooks LIBRARY DESTINATION ${VIDARORADI_PRIVATE_LIBDIR}
   NAMELINK_SKIP)
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${VIDARORADI_DATADIR})

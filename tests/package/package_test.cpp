@@ -72,6 +72,15 @@ TEST(DebianPackage, HoldsNoBuildPaths) {
       run({"readelf", "-d", installed(VIDARORADI_PRIVATE_LIBDIR "/libvidaroradi-app.so")});
   ASSERT_TRUE(library.succeeded()) << library.output;
   EXPECT_EQ(library.output.find("path:"), std::string::npos) << library.output;
+  // The database engine and the spreadsheet library are opened on first use, not at start;
+  // the spreadsheet parsers lie beside the library, where it looks for them.
+  for (const char* opened : {"libsqlcipher", "liborcus"}) {
+    EXPECT_EQ(library.output.find(opened), std::string::npos) << library.output;
+  }
+  const auto parsers =
+      run({"readelf", "-d", installed(VIDARORADI_PRIVATE_LIBDIR "/libvidaroradi-workbooks.so")});
+  ASSERT_TRUE(parsers.succeeded()) << parsers.output;
+  EXPECT_NE(parsers.output.find("liborcus-0.17.so"), std::string::npos) << parsers.output;
 }
 
 TEST(DebianPackage, LinksTheFontsOfFontsNotoCore) {

@@ -1,11 +1,10 @@
 #include "data/exchange/delimited_text.h"
 
-#include <orcus/csv_parser.hpp>
-
 #include <array>
 #include <exception>
 
 #include "data/exchange/import_error.h"
+#include "data/exchange/workbook_library.h"
 #include "domain/unicode.h"
 
 namespace vidaroradi::data {
@@ -28,22 +27,6 @@ std::string normalisedLineEnds(std::string_view text) {
   }
   return result;
 }
-
-class RowCollector {
- public:
-  void begin_parse() {}
-  void end_parse() {}
-  void begin_row() { rows_.emplace_back(); }
-  void end_row() {}
-  void cell(const char* p, std::size_t n, bool) {
-    // White space at both ends, the no-break space that spreadsheet cells often carry included.
-    rows_.back().push_back(p ? std::string(domain::trimWhiteSpace(std::string_view(p, n))) : std::string());
-  }
-  TextRows take() { return std::move(rows_); }
-
- private:
-  TextRows rows_;
-};
 
 }  // namespace
 
@@ -83,18 +66,18 @@ char detectSeparator(std::string_view text) {
 
 TextRows splitDelimited(std::string_view text, char separator) {
   const std::string normalised = normalisedLineEnds(text);
-  orcus::csv::parser_config config;
-  if (separator != '\0') config.delimiters = std::string(1, separator);
-  config.text_qualifier = '"';
-  config.trim_cell_value = false;
-  RowCollector collector;
+  const WorkbookParsers& parsers = workbookParsers();
+  TextRows rows;
   try {
-    orcus::csv_parser<RowCollector> parser(normalised.data(), normalised.size(), collector, config);
-    parser.parse();
+    rows = parsers.splitCsv(normalised, separator);
   } catch (const std::exception& e) {
     throw ImportError(ImportProblem::unreadable, std::string("Unreadable list: ") + e.what());
   }
-  return collector.take();
+  // White space at both ends, the no-break space that spreadsheet cells often carry included.
+  for (auto& row : rows) {
+    for (auto& cell : row) cell = std::string(domain::trimWhiteSpace(cell));
+  }
+  return rows;
 }
 
 TextRows splitPasted(std::string_view text) {
