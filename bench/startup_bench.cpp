@@ -132,9 +132,10 @@ void reportShown() {
 // Starts the application view in a new window as the runner does and runs the main loop until
 // the first frame is drawn, or until a frame shows `text` when one is given. Returns the window.
 GtkWidget* startOnce(const std::string& text, bool reportWhenShown = false) {
+  // The project before the window, as the runner makes them.
+  VidaroradiProject* project = vidaroradi_project_new();
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 720);
-  VidaroradiProject* project = vidaroradi_project_new();
   GtkWidget* view = vidaroradi_view_new(project);
   gtk_widget_show(view);
   gtk_container_add(GTK_CONTAINER(window), view);

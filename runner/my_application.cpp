@@ -81,11 +81,15 @@ void decorate(GtkWindow* window) {
 
 void my_application_activate(GApplication* application) {
   MyApplication* self = MY_APPLICATION(application);
+  // Before the window: the project starts preparing the fonts while the window is made.
+  VidaroradiProject* project = vidaroradi_project_new();
+  vidaroradi_project_set_arguments(project, self->entryArguments);
   GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
   decorate(window);
   gtk_window_set_default_size(window, 1280, 720);
 
-  vidaroradi::runner::hostApplicationView(window, self->entryArguments, registerPlatformServices);
+  vidaroradi::runner::hostApplicationView(window, project, registerPlatformServices);
+  vidaroradi_project_unref(project);
   // The program's icon is named after the application id, like its desktop entry; the view
   // has made the icons installed with the program known to the icon theme.
   gtk_window_set_icon_name(window, kApplicationId);

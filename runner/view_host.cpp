@@ -8,11 +8,8 @@ void onFirstFrame(GtkWidget* view, gpointer) { gtk_widget_show(gtk_widget_get_to
 
 }  // namespace
 
-GtkWidget* hostApplicationView(GtkWindow* window, char** arguments,
+GtkWidget* hostApplicationView(GtkWindow* window, VidaroradiProject* project,
                                const std::function<void(VidaroradiRegistry*)>& registerServices) {
-  VidaroradiProject* project = vidaroradi_project_new();
-  vidaroradi_project_set_arguments(project, arguments);
-
   GtkWidget* view = vidaroradi_view_new(project);
   GdkRGBA black = {0, 0, 0, 1};
   gtk_widget_override_background_color(view, GTK_STATE_FLAG_NORMAL, &black);
@@ -24,7 +21,6 @@ GtkWidget* hostApplicationView(GtkWindow* window, char** arguments,
   gtk_widget_realize(view);
   registerServices(vidaroradi_view_get_registry(view));
   gtk_widget_grab_focus(view);
-  vidaroradi_project_unref(project);
   return view;
 }
 

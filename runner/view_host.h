@@ -11,11 +11,11 @@
 
 namespace vidaroradi::runner {
 
-// Places the application's view in the (still hidden) window on an opaque black background,
-// shows the window once the view has drawn its first frame, and hands the view's service
-// registry to registerServices. arguments: the NUL-terminated arguments after the program
-// name (may be null). Returns the view, owned by the window.
-GtkWidget* hostApplicationView(GtkWindow* window, char** arguments,
+// Places the view of the project (made before the window, see vidaroradi_project_new) in the
+// (still hidden) window on an opaque black background, shows the window once the view has
+// drawn its first frame, and hands the view's service registry to registerServices. Returns
+// the view, owned by the window.
+GtkWidget* hostApplicationView(GtkWindow* window, VidaroradiProject* project,
                                const std::function<void(VidaroradiRegistry*)>& registerServices);
 
 }  // namespace vidaroradi::runner

@@ -28,8 +28,10 @@ namespace {
 
 class RootApplication : public Application {
  public:
-  explicit RootApplication(std::shared_ptr<PlatformServices> platform)
-      : platform_(std::move(platform)), fonts_(data::assetsDirectory() / "fonts") {
+  RootApplication(std::shared_ptr<PlatformServices> platform,
+                  std::shared_ptr<FontRegistration> fonts)
+      : platform_(std::move(platform)),
+        fonts_(fonts ? std::move(fonts) : startFontRegistration()) {
     const auto assets = data::assetsDirectory();
     addIconDirectory(data::iconsDirectoryFor(assets));
     try {
@@ -64,17 +66,17 @@ class RootApplication : public Application {
     gate_ = std::make_unique<DatabaseGate>(
         container_,
         [this] {
-          fonts_.finish();
+          fonts_->finish();
           auto shell = std::make_unique<AppShell>(container_, createClassAction());
           shortcuts_->offerShellActions(*shell, createClassAction());
           return shell;
         },
         [this] {
-          fonts_.finish();
+          fonts_->finish();
           return screens_.unlockScreen(container_);
         },
         screens_.databaseErrorScreen ? DatabaseGate::MakeError([this](std::exception_ptr error) {
-          fonts_.finish();
+          fonts_->finish();
           return screens_.databaseErrorScreen(container_, std::move(error));
         })
                                      : DatabaseGate::MakeError());
@@ -118,7 +120,7 @@ class RootApplication : public Application {
  private:
   std::shared_ptr<PlatformServices> platform_;
   // The screens the gate makes wait for it before their first text.
-  FontRegistration fonts_;
+  std::shared_ptr<FontRegistration> fonts_;
   ServiceContainer container_;
   Gtk::Overlay root_;
   Toaster toaster_;
@@ -139,13 +141,14 @@ class RootApplication : public Application {
 
 }  // namespace
 
-std::unique_ptr<Application> Application::create(std::shared_ptr<PlatformServices> platform) {
+std::unique_ptr<Application> Application::create(std::shared_ptr<PlatformServices> platform,
+                                                 std::shared_ptr<FontRegistration> fonts) {
   // The runner drives GTK through its C API; gtkmm's wrappers need their own set-up once.
   Gtk::Main::init_gtkmm_internals();
   // Before the first widget: GTK reads month names and its first weekday when a calendar
   // is first made.
   useGermanForToolkitTexts();
-  return std::make_unique<RootApplication>(std::move(platform));
+  return std::make_unique<RootApplication>(std::move(platform), std::move(fonts));
 }
 
 }  // namespace vidaroradi::app

@@ -9,13 +9,17 @@
 
 namespace vidaroradi::app {
 
+class FontRegistration;
 class ServiceContainer;
 class Toaster;
 
 // The application inside the library: owns the root view and everything below it.
 class Application {
  public:
-  static std::unique_ptr<Application> create(std::shared_ptr<PlatformServices> platform);
+  // fonts: the registration of the bundled fonts, when it was started before (the runner
+  // starts it before it makes its window); started here otherwise.
+  static std::unique_ptr<Application> create(std::shared_ptr<PlatformServices> platform,
+                                             std::shared_ptr<FontRegistration> fonts = nullptr);
   virtual ~Application() = default;
   virtual Gtk::Widget& rootWidget() = 0;
   virtual ServiceContainer& services() = 0;

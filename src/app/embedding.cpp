@@ -8,11 +8,15 @@
 
 #include "app/application.h"
 #include "app/embedding_internal.h"
+#include "app/font_registration.h"
 #include "app/platform_services.h"
 
 struct _VidaroradiProject {
   int refCount = 1;
   std::vector<std::string> arguments;
+  // Started with the project, which the runner makes before its window: the fonts are
+  // registered while the toolkit makes the window (loading its theme takes longer).
+  std::shared_ptr<vidaroradi::app::FontRegistration> fonts;
 };
 
 struct _VidaroradiRegistry {
@@ -106,7 +110,11 @@ gboolean afterDraw(GtkWidget* view, cairo_t*, gpointer) {
 
 extern "C" {
 
-VidaroradiProject* vidaroradi_project_new(void) { return new _VidaroradiProject(); }
+VidaroradiProject* vidaroradi_project_new(void) {
+  auto* project = new _VidaroradiProject();  // freed by its last unref
+  project->fonts = vidaroradi::app::startFontRegistration();
+  return project;
+}
 
 void vidaroradi_project_set_arguments(VidaroradiProject* project, char** arguments) {
   project->arguments.clear();
@@ -124,7 +132,8 @@ GtkWidget* vidaroradi_view_new(VidaroradiProject* project) {
                          [](gpointer data) { delete static_cast<ViewState*>(data); });
   // The application ignores its arguments; they are accepted for the runner's contract.
   (void)project->arguments;
-  state->application = vidaroradi::app::Application::create(state->registry.services);
+  state->application =
+      vidaroradi::app::Application::create(state->registry.services, project->fonts);
   gtk_container_add(GTK_CONTAINER(view), GTK_WIDGET(state->application->rootWidget().gobj()));
   g_signal_connect_after(view, "realize", G_CALLBACK(afterRealize), nullptr);
   g_signal_connect(view, "destroy", G_CALLBACK(onDestroy), nullptr);

@@ -12,7 +12,8 @@ typedef struct _VidaroradiRegistry VidaroradiRegistry;
 typedef struct _VidaroradiRegistrar VidaroradiRegistrar;
 
 // The project: where the library's assets lie (found relative to the executable) and the
-// command-line arguments handed on by the runner.
+// command-line arguments handed on by the runner. Made once the toolkit is initialised and
+// before the window, since it starts preparing the program's fonts while the window is made.
 VidaroradiProject* vidaroradi_project_new(void);
 void vidaroradi_project_set_arguments(VidaroradiProject* project, char** arguments);
 void vidaroradi_project_unref(VidaroradiProject* project);

@@ -7,6 +7,8 @@
 #include <set>
 #include <system_error>
 
+#include "data/install_paths.h"
+
 namespace vidaroradi::app {
 
 namespace {
@@ -63,6 +65,10 @@ void FontRegistration::finish() {
   // belongs to the thread that asks for it, so this is the UI thread's.
   PangoFontMap* map = pango_cairo_font_map_get_default();
   if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+}
+
+std::shared_ptr<FontRegistration> startFontRegistration() {
+  return std::make_shared<FontRegistration>(data::assetsDirectory() / "fonts");
 }
 
 void registerFonts(const std::filesystem::path& fontDirectory) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <future>
+#include <memory>
 
 namespace vidaroradi::app {
 
@@ -28,6 +29,9 @@ class FontRegistration {
  private:
   std::future<bool> added_;
 };
+
+// The registration of the program's own fonts (the bundle's or the installed assets').
+std::shared_ptr<FontRegistration> startFontRegistration();
 
 // Registers the fonts of the directory and waits for it.
 void registerFonts(const std::filesystem::path& fontDirectory);

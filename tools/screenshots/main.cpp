@@ -203,12 +203,15 @@ struct Running {
 std::unique_ptr<Running> start(const fs::path& home) {
   g_setenv("XDG_DATA_HOME", home.c_str(), TRUE);
   auto running = std::make_unique<Running>();
+  // As the program does: the project before the window.
+  VidaroradiProject* project = vidaroradi_project_new();
   running->window = std::make_unique<Gtk::Window>();
   running->window->set_title("Vidaroradi");
   running->window->set_default_size(1280, 720);
   running->window->move(0, 0);
   GtkWidget* view =
-      runner::hostApplicationView(running->window->gobj(), nullptr, [](VidaroradiRegistry*) {});
+      runner::hostApplicationView(running->window->gobj(), project, [](VidaroradiRegistry*) {});
+  vidaroradi_project_unref(project);
   running->app = &app::applicationOf(view);
   if (!waitUntil([&] { return running->window->get_mapped(); })) {
     throw std::runtime_error("The window was not shown after its first frame");

@@ -29,13 +29,14 @@ void AppHarness::start(const std::filesystem::path& xdgDataHome,
   if (prepare) prepare(dataDir());
   ensureGtk();
 
-  // Hosted as the program hosts it: in a hidden window on the runner's black view, shown
-  // on the first frame.
+  // Hosted as the program hosts it: the project made before the window, the view in the
+  // hidden window on the runner's black view, shown on the first frame.
+  VidaroradiProject* project = vidaroradi_project_new();
   window_ = std::make_unique<Gtk::Window>();
   window_->set_title("Vidaroradi");
   window_->set_default_size(1280, 720);
   GtkWidget* view = runner::hostApplicationView(
-      window_->gobj(), nullptr, [this](VidaroradiRegistry* registry) {
+      window_->gobj(), project, [this](VidaroradiRegistry* registry) {
         auto& platform = app::servicesOf(registry);
         auto chooser = std::make_unique<FakeFileChooser>();
         auto printing = std::make_unique<FakePrinting>();
@@ -47,6 +48,7 @@ void AppHarness::start(const std::filesystem::path& xdgDataHome,
         platform.setPrinting(std::move(printing));
         platform.setUrlOpener(std::move(opener));
       });
+  vidaroradi_project_unref(project);
   app_ = &app::applicationOf(view);
   if (!waitUntil([this] { return window_->get_mapped(); })) {
     throw std::runtime_error("The window was not shown after the first frame");
