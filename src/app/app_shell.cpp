@@ -21,14 +21,15 @@ ResizeHandle::ResizeHandle(SidebarLayoutNotifier& layout) : layout_(layout) {
   set_valign(Gtk::ALIGN_FILL);
   set_visible_window(true);
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK |
-             Gdk::BUTTON1_MOTION_MASK);
+             Gdk::BUTTON1_MOTION_MASK | Gdk::ENTER_NOTIFY_MASK);
 }
 
-void ResizeHandle::on_realize() {
-  Gtk::EventBox::on_realize();
-  if (auto window = get_window()) {
+bool ResizeHandle::on_enter_notify_event(GdkEventCrossing* event) {
+  auto window = get_window();
+  if (window && !window->get_cursor()) {
     window->set_cursor(Gdk::Cursor::create(get_display(), "col-resize"));
   }
+  return Gtk::EventBox::on_enter_notify_event(event);
 }
 
 void ResizeHandle::beginDrag(double pointerX) {

@@ -33,7 +33,9 @@ class ResizeHandle : public Gtk::EventBox {
   bool on_button_press_event(GdkEventButton* event) override;
   bool on_motion_notify_event(GdkEventMotion* event) override;
   bool on_button_release_event(GdkEventButton* event) override;
-  void on_realize() override;
+  // The resize cursor is loaded when the pointer first comes over the handle: loading the
+  // cursor theme was a part of the first frame.
+  bool on_enter_notify_event(GdkEventCrossing* event) override;
 
   SidebarLayoutNotifier& layout_;
   double startWidth_ = 0;

@@ -11,8 +11,8 @@
 #include "app/data_services.h"
 #include "app/sidebar_layout.h"
 #include "support/temp_dir.h"
-#include "app/app_services.h"
 #include "ui/support/app_harness.h"
+#include "ui/support/input.h"
 #include "ui/support/tree.h"
 #include "ui/support/wait.h"
 #include "ui/support/widgets.h"
@@ -75,6 +75,18 @@ TEST(Sidebar, DraggingClampsAndStoresAtTheEndDoubleClickResets) {
   EXPECT_EQ(prefs->getDouble("sidebar.width"), 260);
   settle();
   EXPECT_EQ(sidebarWidth(harness), 260);
+}
+
+TEST(Sidebar, TheHandleShowsTheResizeCursorOnceThePointerIsOverIt) {
+  AppHarness harness;
+  ASSERT_TRUE(waitUntil([] { return isShown("Seitenleiste einklappen"); }));
+  auto& handle = shellOf(harness).resizeHandle();
+  ASSERT_TRUE(handle.get_window());
+  // A click arrives after the pointer has come over the handle.
+  clickOn(handle);
+  const auto cursor = handle.get_window()->get_cursor();
+  ASSERT_TRUE(cursor);
+  EXPECT_EQ(cursor->get_cursor_type(), Gdk::CursorType(GDK_CURSOR_IS_PIXMAP)) << "a named cursor";
 }
 
 TEST(Sidebar, WidthAndCollapseSurviveARestart) {
