@@ -8,6 +8,7 @@
 #include "app/grapheme.h"
 #include "app/views/accessible.h"
 #include "app/views/ellipsized_label.h"
+#include "app/views/symbolic_icon.h"
 
 namespace vidaroradi::app {
 
@@ -23,8 +24,7 @@ NavItem::NavItem(Content content, std::function<void()> onTap) : content_(std::m
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   Gtk::Image* icon = nullptr;
   if (content_.iconName) {
-    icon = Gtk::make_managed<Gtk::Image>(*content_.iconName, Gtk::ICON_SIZE_MENU);
-    icon->set_pixel_size(16);
+    icon = makeSymbolicImage(*content_.iconName);
   }
   if (content_.collapsed) {
     set_margin_start(0);

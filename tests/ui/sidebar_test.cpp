@@ -1,6 +1,7 @@
 // The sidebar's width and collapsed state: limits, the resize handle, and restarts.
 
 #include <gtest/gtest.h>
+#include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "support/temp_dir.h"
 #include "ui/support/app_harness.h"
 #include "ui/support/input.h"
+#include "ui/support/shown_pixels.h"
 #include "ui/support/tree.h"
 #include "ui/support/wait.h"
 #include "ui/support/widgets.h"
@@ -87,6 +89,17 @@ TEST(Sidebar, TheHandleShowsTheResizeCursorOnceThePointerIsOverIt) {
   const auto cursor = handle.get_window()->get_cursor();
   ASSERT_TRUE(cursor);
   EXPECT_EQ(cursor->get_cursor_type(), Gdk::CursorType(GDK_CURSOR_IS_PIXMAP)) << "a named cursor";
+}
+
+// The entries' icons are drawn, in the colour of their text (near black on the sidebar).
+TEST(Sidebar, TheEntriesShowTheirIconsInTheColourOfTheirText) {
+  AppHarness harness;
+  ASSERT_TRUE(waitUntil([] { return isShown("Einstellungen"); }));
+  for (const char* entry : {"Gelöschte Klassen", "Einstellungen"}) {
+    auto images = descendantsOf<Gtk::Image>(get(entry));
+    ASSERT_EQ(images.size(), 1u) << entry;
+    EXPECT_GE(darkPixelsShown(*images.front(), 0), 20) << entry;
+  }
 }
 
 TEST(Sidebar, WidthAndCollapseSurviveARestart) {

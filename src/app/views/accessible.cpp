@@ -5,6 +5,8 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
+#include "app/views/symbolic_icon.h"
+
 namespace vidaroradi::app {
 
 namespace {
@@ -47,7 +49,7 @@ Gtk::Button* makeButton(const std::string& text, const std::string& iconName, Bu
                         bool small) {
   auto* button = Gtk::make_managed<Gtk::Button>();
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
-  box->pack_start(*Gtk::make_managed<Gtk::Image>(iconName, Gtk::ICON_SIZE_MENU), Gtk::PACK_SHRINK);
+  box->pack_start(*makeSymbolicImage(iconName), Gtk::PACK_SHRINK);
   auto* label = Gtk::make_managed<Gtk::Label>(text);
   box->pack_start(*label, Gtk::PACK_SHRINK);
   box->set_halign(Gtk::ALIGN_CENTER);
@@ -60,8 +62,7 @@ Gtk::Button* makeButton(const std::string& text, const std::string& iconName, Bu
 
 Gtk::Button* makeIconButton(const std::string& iconName, const std::string& tooltip) {
   auto* button = Gtk::make_managed<Gtk::Button>();
-  auto* image = Gtk::make_managed<Gtk::Image>(iconName, Gtk::ICON_SIZE_MENU);
-  image->set_pixel_size(16);
+  auto* image = makeSymbolicImage(iconName);
   image->show();
   button->add(*image);
   button->get_style_context()->add_class("icon");

@@ -6,6 +6,7 @@
 #include "app/data_services.h"
 #include "app/views/accessible.h"
 #include "app/views/operation.h"
+#include "app/views/symbolic_icon.h"
 #include "features/classes/class_flows.h"
 
 namespace vidaroradi::features {
@@ -17,8 +18,7 @@ StartScreen::StartScreen(app::ServiceContainer& services)
   set_halign(Gtk::ALIGN_CENTER);
   set_valign(Gtk::ALIGN_CENTER);
 
-  auto* icon = Gtk::make_managed<Gtk::Image>("x-office-address-book-symbolic", Gtk::ICON_SIZE_DIALOG);
-  icon->set_pixel_size(64);
+  auto* icon = app::makeSymbolicImage("x-office-address-book-symbolic", 64);
   icon->get_style_context()->add_class("start-icon");
   pack_start(*icon, Gtk::PACK_SHRINK);
 
