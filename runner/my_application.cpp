@@ -88,11 +88,23 @@ void my_application_activate(GApplication* application) {
   decorate(window);
   gtk_window_set_default_size(window, 1280, 720);
 
-  vidaroradi::runner::hostApplicationView(window, project, registerPlatformServices);
+  GtkWidget* view =
+      vidaroradi::runner::hostApplicationView(window, project, registerPlatformServices);
   vidaroradi_project_unref(project);
   // The program's icon is named after the application id, like its desktop entry; the view
-  // has made the icons installed with the program known to the icon theme.
-  gtk_window_set_icon_name(window, kApplicationId);
+  // has made the icons installed with the program known to the icon theme. It is set once the
+  // window shows its first frame: looking it up loads the icon theme, which the first frame
+  // itself does not need.
+  g_signal_connect_after(view, "first-frame", G_CALLBACK(+[](GtkWidget* shown, gpointer) {
+                           g_idle_add(
+                               [](gpointer toplevel) -> gboolean {
+                                 gtk_window_set_icon_name(GTK_WINDOW(toplevel), kApplicationId);
+                                 g_object_unref(toplevel);
+                                 return G_SOURCE_REMOVE;
+                               },
+                               g_object_ref(gtk_widget_get_toplevel(shown)));
+                         }),
+                         nullptr);
 }
 
 gboolean my_application_local_command_line(GApplication* application, gchar*** arguments,

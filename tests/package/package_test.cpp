@@ -8,9 +8,11 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 #include "package/command.h"
 #include "package/program_window.h"
@@ -211,6 +213,11 @@ TEST(DebianPackage, TheUnpackedProgramShowsItsThemedWindowWithItsIcon) {
   EXPECT_EQ(window->title(), "Vidaroradi");
   EXPECT_EQ(window->windowClass(),
             startupWmClass(installed("share/applications") / (std::string(kAppId) + ".desktop")));
+  // The icon follows the first frame.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!window->hasIcon() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_TRUE(window->hasIcon()) << "the icon was not found in the unpacked tree";
 
   // The theme from share/vidaroradi paints the muted sidebar and the white page; without
