@@ -9,6 +9,7 @@
 #include "app/app_texts.h"
 #include "app/nav_item.h"
 #include "app/router/routes.h"
+#include "app/sidebar_class_list.h"
 #include "app/sidebar_layout.h"
 #include "app/update_services.h"
 #include "app/views/accessible.h"
@@ -170,15 +171,15 @@ void Sidebar::renderClassList() {
 
 std::unique_ptr<Gtk::Widget> Sidebar::buildClassList(
     const std::vector<data::SchoolClass>& classes) {
-  auto list = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   const auto openClass = classIdFromPath(location_);
-  for (const auto& schoolClass : classes) {
-    auto* item = Gtk::make_managed<NavItem>(
-        NavItem::Content{schoolClass.name, l10n::formatSchoolYear(schoolClass.startYear),
-                         std::nullopt, openClass == schoolClass.id, collapsed_},
-        [router = router_, id = schoolClass.id] { router->go(Routes::schoolClass(id)); });
-    list->pack_start(*item, Gtk::PACK_SHRINK);
-  }
+  auto list = std::make_unique<SidebarClassList>(
+      classes, [router = router_, openClass, collapsed = collapsed_](
+                   const data::SchoolClass& schoolClass) {
+        return std::make_unique<NavItem>(
+            NavItem::Content{schoolClass.name, l10n::formatSchoolYear(schoolClass.startYear),
+                             std::nullopt, openClass == schoolClass.id, collapsed},
+            [router, id = schoolClass.id] { router->go(Routes::schoolClass(id)); });
+      });
   list->show_all();
   return list;
 }
