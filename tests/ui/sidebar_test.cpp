@@ -10,9 +10,12 @@
 #include "app/app_services.h"
 #include "app/app_shell.h"
 #include "app/data_services.h"
+#include "app/nav_item.h"
+#include "app/sidebar_class_list.h"
 #include "app/sidebar_layout.h"
 #include "support/temp_dir.h"
 #include "ui/support/app_harness.h"
+#include "ui/support/gtk_session.h"
 #include "ui/support/input.h"
 #include "ui/support/shown_pixels.h"
 #include "ui/support/tree.h"
@@ -100,6 +103,34 @@ TEST(Sidebar, TheEntriesShowTheirIconsInTheColourOfTheirText) {
     ASSERT_EQ(images.size(), 1u) << entry;
     EXPECT_GE(darkPixelsShown(*images.front(), 0), 20) << entry;
   }
+}
+
+// Ten years of classes: the entries that fit on one screen come at once, in order, the
+// others once the main loop is idle.
+TEST(Sidebar, TheClassListMakesOneScreenOfEntriesAtOnceAndTheRestWhenIdle) {
+  ensureGtk();
+  std::vector<data::SchoolClass> classes;
+  for (int i = 0; i < 300; ++i) {
+    classes.push_back(data::SchoolClass{i + 1, "Klasse " + std::to_string(i + 1), 2026 - i / 30});
+  }
+  std::vector<std::string> made;
+  app::SidebarClassList list(classes, [&](const data::SchoolClass& schoolClass) {
+    made.push_back(schoolClass.name);
+    return std::make_unique<app::NavItem>(
+        app::NavItem::Content{schoolClass.name, std::nullopt, std::nullopt}, [] {});
+  });
+  const auto atOnce = list.get_children().size();
+  EXPECT_GT(atOnce, 10u) << "more than a screenful of a small window";
+  EXPECT_LT(atOnce, classes.size());
+  settle();
+  std::vector<std::string> shown;
+  for (auto* child : list.get_children()) {
+    shown.push_back(dynamic_cast<app::NavItem&>(*child).content().label);
+  }
+  ASSERT_EQ(shown.size(), classes.size());
+  EXPECT_EQ(shown.front(), "Klasse 1");
+  EXPECT_EQ(shown.back(), "Klasse 300");
+  EXPECT_EQ(made, shown);
 }
 
 TEST(Sidebar, WidthAndCollapseSurviveARestart) {
