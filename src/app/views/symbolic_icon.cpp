@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 
 #include <array>
+#include <map>
+#include <utility>
 #include <system_error>
 
 namespace vidaroradi::app {
@@ -42,6 +44,18 @@ int screenScale() {
   return monitor ? gdk_monitor_get_scale_factor(monitor) : 1;
 }
 
+// The default theme's file of the icon at the size, looked for once per process: a list
+// makes the same few icons for every row.
+std::optional<std::filesystem::path> defaultThemeFile(const std::string& iconName,
+                                                      int pixelSize) {
+  static std::map<std::pair<std::string, int>, std::optional<std::filesystem::path>> found;
+  const auto key = std::make_pair(iconName, pixelSize);
+  if (const auto known = found.find(key); known != found.end()) return known->second;
+  auto file = symbolicIconFile(iconFolders(), kDefaultTheme, iconName, pixelSize);
+  found.emplace(key, file);
+  return file;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> symbolicIconFile(
@@ -74,9 +88,7 @@ std::optional<std::filesystem::path> symbolicIconFile(
 Gtk::Image* makeSymbolicImage(const std::string& iconName, int pixelSize) {
   auto* image = Gtk::make_managed<Gtk::Image>();
   std::optional<std::filesystem::path> file;
-  if (usesDefaultTheme()) {
-    file = symbolicIconFile(iconFolders(), kDefaultTheme, iconName, pixelSize * screenScale());
-  }
+  if (usesDefaultTheme()) file = defaultThemeFile(iconName, pixelSize * screenScale());
   if (file) {
     GFile* location = g_file_new_for_path(file->c_str());
     GIcon* icon = g_file_icon_new(location);
