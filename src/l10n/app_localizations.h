@@ -249,6 +249,12 @@ namespace vidaroradi::l10n {
   X(newExamTitle) \
   X(dateLabel) \
   X(absentLabel) \
+  X(undoAction) \
+  X(shortcutsExam) \
+  X(shortcutNextStudent) \
+  X(shortcutPreviousStudent) \
+  X(shortcutAbsent) \
+  X(shortcutUndo) \
   X(gradePlaceholder) \
   X(pointsPlaceholder) \
   X(invalidGrade) \
@@ -353,6 +359,8 @@ class AppLocalizations {
   virtual std::string notGradedCount(long long count) const = 0;
   virtual std::string absentCount(long long count) const = 0;
   virtual std::string invalidPoints(std::string_view maximum) const = 0;
+  // Ticking "Abwesend" removed a result: "Anna Berg ist abwesend, das Ergebnis 2- wurde entfernt."
+  virtual std::string resultRemovedAbsent(std::string_view name, std::string_view result) const = 0;
   // Lowering the total: "3 Ergebnisse liegen über 2 Punkten und werden auf 2 gesetzt."
   virtual std::string pointsCut(long long count, std::string_view total) const = 0;
   virtual std::string studentCount(long long count) const = 0;

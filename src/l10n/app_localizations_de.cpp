@@ -227,6 +227,12 @@ std::string AppLocalizationsDe::deleteExam() const { return "Prüfung löschen";
 std::string AppLocalizationsDe::newExamTitle() const { return "Neue Prüfung"; }
 std::string AppLocalizationsDe::dateLabel() const { return "Datum"; }
 std::string AppLocalizationsDe::absentLabel() const { return "Abwesend"; }
+std::string AppLocalizationsDe::undoAction() const { return "Rückgängig"; }
+std::string AppLocalizationsDe::shortcutsExam() const { return "Prüfung"; }
+std::string AppLocalizationsDe::shortcutNextStudent() const { return "Zum nächsten Schüler"; }
+std::string AppLocalizationsDe::shortcutPreviousStudent() const { return "Zum vorigen Schüler"; }
+std::string AppLocalizationsDe::shortcutAbsent() const { return "„Abwesend“ an- oder abwählen"; }
+std::string AppLocalizationsDe::shortcutUndo() const { return "Entferntes Ergebnis zurückholen, solange die Meldung steht"; }
 std::string AppLocalizationsDe::gradePlaceholder() const { return "z. B. 2-"; }
 std::string AppLocalizationsDe::pointsPlaceholder() const { return "–"; }
 std::string AppLocalizationsDe::invalidGrade() const { return "Ungültige Note. Erlaubt: 1+ bis 5-, 6."; }
@@ -480,6 +486,10 @@ std::string AppLocalizationsDe::absentCount(long long count) const {
 }
 std::string AppLocalizationsDe::invalidPoints(std::string_view maximum) const {
   return join({"Ungültige Punkte. Erlaubt: 0 bis ", maximum, " in halben Punkten."});
+}
+std::string AppLocalizationsDe::resultRemovedAbsent(std::string_view name,
+                                                    std::string_view result) const {
+  return join({name, " ist abwesend, das Ergebnis ", result, " wurde entfernt."});
 }
 std::string AppLocalizationsDe::studentCount(long long count) const {
   return join({number(count), plural(count, " Schüler", " Schüler")});

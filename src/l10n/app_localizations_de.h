@@ -53,6 +53,7 @@ class AppLocalizationsDe final : public AppLocalizations {
   std::string notGradedCount(long long count) const override;
   std::string absentCount(long long count) const override;
   std::string invalidPoints(std::string_view maximum) const override;
+  std::string resultRemovedAbsent(std::string_view name, std::string_view result) const override;
   std::string studentCount(long long count) const override;
   std::string participantsHidden(long long count) const override;
   std::string installedVersion(std::string_view version) const override;

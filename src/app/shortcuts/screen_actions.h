@@ -24,6 +24,8 @@ inline constexpr const char* exportGrades = "export";
 inline constexpr const char* firstTab = "tab1";
 inline constexpr const char* secondTab = "tab2";
 inline constexpr const char* thirdTab = "tab3";
+inline constexpr const char* absent = "absent";
+inline constexpr const char* undo = "undo";
 }  // namespace actions
 
 // Offers the action on the widget while it is on screen (mapped), replacing an action of the

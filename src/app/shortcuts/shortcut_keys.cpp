@@ -48,6 +48,7 @@ const char* ShortcutKeys::actionFor(const GdkEventKey& event) {
   const auto modifiers = event.state & gtk_accelerator_get_default_mod_mask() & ~consumed;
   keyval = gdk_keyval_to_lower(keyval);
   for (const auto& shortcut : shortcutTable()) {
+    if (shortcut.action.empty()) continue;
     std::istringstream accelerators(shortcut.accelerators);
     std::string accelerator;
     while (accelerators >> accelerator) {

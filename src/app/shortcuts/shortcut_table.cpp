@@ -11,6 +11,7 @@ const std::vector<Shortcut>& shortcutTable() {
     const auto general = t.shortcutsGeneral();
     const auto screens = t.shortcutsScreens();
     const auto classes = t.shortcutsClass();
+    const auto exam = t.shortcutsExam();
     return std::vector<Shortcut>{
         {"<Primary>question F1", actions::showShortcuts, t.shortcutShowShortcuts(), general},
         {"<Primary>comma", actions::settings, t.shortcutSettings(), general},
@@ -22,6 +23,10 @@ const std::vector<Shortcut>& shortcutTable() {
         {"<Primary>3", actions::thirdTab, t.shortcutOverviewTab(), classes},
         {"<Primary>f", actions::find, t.shortcutFind(), classes},
         {"<Primary>e", actions::exportGrades, t.exportTitle(), classes},
+        {"Return Tab", "", t.shortcutNextStudent(), exam},
+        {"<Shift>Tab", "", t.shortcutPreviousStudent(), exam},
+        {"<Alt>a", actions::absent, t.shortcutAbsent(), exam},
+        {"<Primary>z", actions::undo, t.shortcutUndo(), exam},
     };
   }();
   return table;

@@ -12,7 +12,9 @@ namespace vidaroradi::app {
 struct Shortcut {
   // One or more accelerators in GTK's notation, separated by blanks ("<Primary>question F1").
   std::string accelerators;
-  std::string action;  // a name from app::actions
+  // A name from app::actions; empty for a key that the focused control handles itself,
+  // listed only so that the shortcuts window tells of it.
+  std::string action;
   std::string title;   // what the shortcuts window shows
   std::string group;   // the window's group heading
 };

@@ -2,6 +2,9 @@
 
 #include <gtkmm/window.h>
 
+#include "app/shortcuts/screen_actions.h"
+#include "app/views/accessible.h"
+
 namespace vidaroradi::app {
 
 namespace {
@@ -20,6 +23,16 @@ Toaster::Toaster(std::chrono::milliseconds duration)
   label_.set_xalign(0);
   label_.show();
   pack_start(label_, Gtk::PACK_EXPAND_WIDGET);
+  // Clicking the action must not take the focus from the field the teacher types in.
+  action_.set_focus_on_click(false);
+  action_.set_valign(Gtk::ALIGN_CENTER);
+  action_.set_margin_start(12);
+  setButtonStyle(action_, ButtonStyle::outline, true);
+  action_.set_no_show_all(true);
+  action_.signal_clicked().connect([this] { runAction(); });
+  pack_start(action_, Gtk::PACK_SHRINK);
+  // Offered only while shown: the shortcut search passes over hidden widgets.
+  addScreenAction(*this, actions::undo, [this] { runAction(); });
   set_no_show_all(true);  // a show_all of the window must not reveal an empty toast
   hide();
 }
@@ -28,6 +41,8 @@ Toaster::~Toaster() { timer_.disconnect(); }
 
 void Toaster::show(const std::string& text, bool error, const std::string& detail) {
   timer_.disconnect();
+  onAction_ = nullptr;
+  action_.hide();
   label_.set_text(text);
   set_tooltip_text(detail);
   set_has_tooltip(!detail.empty());
@@ -42,9 +57,32 @@ void Toaster::show(const std::string& text, bool error, const std::string& detai
       static_cast<unsigned>(duration_.count()));
 }
 
+void Toaster::showWithAction(const std::string& text, const std::string& actionLabel,
+                             std::function<void()> action) {
+  show(text);
+  onAction_ = std::move(action);
+  action_.set_label(actionLabel);
+  action_.show();
+}
+
 void Toaster::hideToast() {
   timer_.disconnect();
+  onAction_ = nullptr;
+  action_.hide();
   hide();
+}
+
+bool Toaster::runAction() {
+  if (!showing() || !onAction_) return false;
+  // Once: the toast goes before the action runs, which may show a toast of its own.
+  auto action = std::move(onAction_);
+  hideToast();
+  action();
+  return true;
+}
+
+std::string Toaster::actionLabel() const {
+  return onAction_ && action_.get_visible() ? action_.get_label().raw() : std::string();
 }
 
 bool Toaster::isError() const { return get_style_context()->has_class("error"); }

@@ -1,13 +1,17 @@
 #pragma once
 
 // Toasts: one short message at a time at the bottom right of the window. A new toast
-// replaces the one shown; each hides itself after five seconds. Error toasts are red.
+// replaces the one shown; each hides itself after five seconds. Error toasts are red. A toast
+// may offer one action (such as taking back what it reports): a button beside the text, also
+// reached with Ctrl+Z while the toast is shown.
 
 #include <glibmm/main.h>
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace vidaroradi::app {
@@ -22,10 +26,18 @@ class Toaster : public Gtk::Box {
   // `detail`, when not empty, is the toast's tooltip (an engine's English text behind a
   // German sentence).
   void show(const std::string& text, bool error = false, const std::string& detail = {});
+  // A normal toast with a button that runs the action once and hides the toast.
+  void showWithAction(const std::string& text, const std::string& actionLabel,
+                      std::function<void()> action);
   void hideToast();
+  // Runs the shown toast's action, as its button does; false when it has none.
+  bool runAction();
 
   bool showing() const { return get_visible(); }
   std::string text() const { return label_.get_text(); }
+  // The label of the shown toast's action, empty when it has none.
+  std::string actionLabel() const;
+  Gtk::Button& actionButton() { return action_; }
   std::string detail() const { return get_has_tooltip() ? get_tooltip_text().raw() : ""; }
   bool isError() const;
 
@@ -37,6 +49,8 @@ class Toaster : public Gtk::Box {
 
  private:
   Gtk::Label label_;
+  Gtk::Button action_;
+  std::function<void()> onAction_;
   std::chrono::milliseconds duration_;
   sigc::connection timer_;
 };

@@ -39,6 +39,24 @@ Task<void> examWrite(AppDatabase& database, ClassWriter& writer, std::int64_t ex
   });
 }
 
+// The same for an operation that answers a value.
+template <class T>
+Task<T> examWriteFor(AppDatabase& database, ClassWriter& writer, std::int64_t examId,
+                     std::function<T(WriteContext&, const Exam&)> operation) {
+  Task<std::int64_t> lookup = database.read([examId](ReadContext& context) {
+    return classOfTrack(context, requireById<Exam>(context, examId).trackId);
+  });
+  return writeInClass<T>(std::move(lookup), writer, [examId, operation](WriteContext& context) {
+    return operation(context, requireById<Exam>(context, examId));
+  });
+}
+
+std::optional<GradeEntry> readEntry(const ReadContext& context, std::int64_t examId,
+                                    std::int64_t studentId) {
+  return context.selectOne<GradeEntry>("WHERE \"exam_id\" = ? AND \"student_id\" = ?", examId,
+                                       studentId);
+}
+
 // A result may only be written for a student of the exam's own class.
 void requireParticipant(const ReadContext& context, const Exam& exam, std::int64_t studentId) {
   requireStudentOfClass(context, studentId, classOfTrack(context, exam.trackId));
@@ -191,6 +209,46 @@ Task<void> ExamRepository::setAbsent(std::int64_t examId, std::int64_t studentId
     writeEntry(context, exam.id, studentId, domain::GradeState::absent, std::nullopt, 0,
                std::nullopt);
   });
+}
+
+Task<std::optional<GradeEntry>> ExamRepository::markAbsent(std::int64_t examId,
+                                                           std::int64_t studentId) const {
+  std::function<std::optional<GradeEntry>(WriteContext&, const Exam&)> operation =
+      [studentId](WriteContext& context, const Exam& exam) {
+        requireParticipant(context, exam, studentId);
+        auto previous = readEntry(context, exam.id, studentId);
+        writeEntry(context, exam.id, studentId, domain::GradeState::absent, std::nullopt, 0,
+                   std::nullopt);
+        return previous;
+      };
+  return examWriteFor(database_, writer_, examId, std::move(operation));
+}
+
+Task<bool> ExamRepository::restoreResult(std::int64_t examId, std::int64_t studentId,
+                                         GradeEntry previous) const {
+  std::function<bool(WriteContext&, const Exam&)> operation =
+      [studentId, previous](WriteContext& context, const Exam& exam) {
+        requireParticipant(context, exam, studentId);
+        const auto current = readEntry(context, exam.id, studentId);
+        if (!current || current->state != domain::GradeState::absent) return false;
+        if (previous.state != domain::GradeState::graded) return false;
+        if (exam.mode == domain::GradingMode::points) {
+          if (!previous.points || !exam.totalPoints || !exam.bounds ||
+              *previous.points > *exam.totalPoints) {
+            return false;
+          }
+          const int grade =
+              domain::Distribution{*exam.totalPoints, *exam.bounds}.gradeFor(*previous.points);
+          writeEntry(context, exam.id, studentId, domain::GradeState::graded, grade, 0,
+                     *previous.points);
+          return true;
+        }
+        if (!previous.grade) return false;
+        writeEntry(context, exam.id, studentId, domain::GradeState::graded, previous.grade,
+                   previous.tendency, std::nullopt);
+        return true;
+      };
+  return examWriteFor(database_, writer_, examId, std::move(operation));
 }
 
 Task<void> ExamRepository::switchToPoints(std::int64_t examId, Bounds bounds,

@@ -45,6 +45,15 @@ class ExamRepository {
                        std::optional<double> points) const;
   // Absent: no grade, no points. Not absent removes the entry.
   Task<void> setAbsent(std::int64_t examId, std::int64_t studentId, bool absent) const;
+  // Marks the student absent and answers the entry this replaced (none when there was none),
+  // so that a result removed by the mark can be put back.
+  Task<std::optional<GradeEntry>> markAbsent(std::int64_t examId, std::int64_t studentId) const;
+  // Puts back a result that markAbsent replaced, graded as the exam is now: its points
+  // through the current key in points grading, its grade in direct grading. Only while the
+  // student is still marked absent (a result entered since stays) and only when the result
+  // fits the exam's mode and total; answers whether it wrote.
+  Task<bool> restoreResult(std::int64_t examId, std::int64_t studentId,
+                           GradeEntry previous) const;
 
   // Drops the graded entries (absences stay) and grades by points with this key from now on.
   // An invalid key fails like setDistribution's ("Invalid distribution: …"); nothing changes.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/shortcuts/screen_actions.h"
 #include "app/views/scroll_into_view.h"
 
 namespace vidaroradi::features {
@@ -11,6 +12,16 @@ EntryList::EntryList(std::filesystem::path pictures, EntryWrites writes)
   set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   box_.set_margin_end(8);
   add(box_);
+  app::addScreenAction(*this, app::actions::absent, [this] {
+    if (EntryRow* row = focusedRow()) row->toggleAbsent();
+  });
+}
+
+EntryRow* EntryList::focusedRow() {
+  for (const auto& row : rows_.rows()) {
+    if (row && row->holdsFocus()) return row.get();
+  }
+  return nullptr;
 }
 
 void EntryList::drop() {
@@ -21,7 +32,7 @@ void EntryList::drop() {
 
 std::unique_ptr<EntryRow> EntryList::makeRow(std::size_t i) {
   auto row = std::make_unique<EntryRow>(*exam_, participants_[i], entries_[i], pictures_, writes_);
-  row->setNext([this, id = participants_[i].id] { focusAfter(id); });
+  row->setMove([this, id = participants_[i].id](int step) { return moveFrom(id, step); });
   return row;
 }
 
@@ -43,15 +54,18 @@ void EntryList::update(const data::Gradebook& gradebook, const data::Exam& exam)
   });
 }
 
-void EntryList::focusAfter(std::int64_t studentId) {
+bool EntryList::moveFrom(std::int64_t studentId, int step) {
   const auto& ids = rows_.ids();
   const auto at = std::find(ids.begin(), ids.end(), studentId);
-  if (at == ids.end() || at + 1 == ids.end()) return;
-  // The next row may have been made just now and have no place yet: it is scrolled to once
-  // it has one.
-  EntryRow& next = rows_.row(static_cast<std::size_t>(at - ids.begin()) + 1);
-  next.focusCell();
+  if (at == ids.end()) return false;
+  const auto target = (at - ids.begin()) + step;
+  if (target < 0 || target >= static_cast<std::ptrdiff_t>(ids.size())) return false;
+  // The row may have been made just now and have no place yet: it is scrolled to once it
+  // has one.
+  EntryRow& next = rows_.row(static_cast<std::size_t>(target));
+  next.focusStop();
   app::scrollIntoView(next);
+  return true;
 }
 
 }  // namespace vidaroradi::features

@@ -4,7 +4,8 @@
 // are matched by student id when the gradebook comes again, so the row the user types in
 // keeps its text and focus; a change of the grading mode or of who takes part builds all
 // rows anew. A long list makes the rows of one screen first and the rest while the program
-// is idle; Enter onto a row not made yet makes it at once.
+// is idle; Enter or Tab onto a row not made yet makes it at once. Alt+A ticks or clears
+// "Abwesend" in the row that holds the keyboard focus.
 
 #include <gtkmm/box.h>
 #include <gtkmm/scrolledwindow.h>
@@ -40,8 +41,11 @@ class EntryList : public Gtk::ScrolledWindow {
   bool complete() const { return rows_.complete(); }
 
  private:
-  // Enter in the row of `studentId` leads to the next row's cell; the last row stays.
-  void focusAfter(std::int64_t studentId);
+  // The row `step` rows away from the row of `studentId` takes the focus; false when there
+  // is none (the first and the last row).
+  bool moveFrom(std::int64_t studentId, int step);
+  // The row that holds the keyboard focus, or null.
+  EntryRow* focusedRow();
 
   std::unique_ptr<EntryRow> makeRow(std::size_t i);
 

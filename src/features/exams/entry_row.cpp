@@ -1,5 +1,7 @@
 #include "features/exams/entry_row.h"
 
+#include <gdk/gdkkeysyms.h>
+
 #include <memory>
 
 #include "app/app_texts.h"
@@ -68,8 +70,10 @@ EntryRow::EntryRow(const data::Exam& exam, const data::Student& student,
                                              : appTexts().gradePlaceholder());
   app::setAccessibleName(cell_, displayName(student_));
   cell_.onAccepted([this] {
-    if (next_) next_();
+    if (move_) move_(1);
   });
+  cell_.signal_key_press_event().connect([this](GdkEventKey* event) { return onKey(event, false); },
+                                         false);
   cell_.onUnchanged([this] { setError(std::nullopt); });
   // The "/ total" stands inside the cell's frame.
   cellFrame_.set_size_request(120, -1);
@@ -86,13 +90,16 @@ EntryRow::EntryRow(const data::Exam& exam, const data::Student& student,
   absent_.set_label(appTexts().absentLabel());
   absent_.set_size_request(110, -1);
   app::setAccessibleName(absent_, appTexts().absentLabel());
+  absent_.signal_key_press_event().connect(
+      [this](GdkEventKey* event) { return onKey(event, true); }, false);
   absent_.signal_toggled().connect([this] {
     if (syncing_) return;
     setError(std::nullopt);
     const bool ticked = absent_.get_active();
+    cellAfterClear_ = !ticked && absent_.is_focus();
     auto writes = writes_;
     auto alive = std::make_shared<app::ViewLifetime>(*this);
-    (void)writeAbsent(this, writes, student_.id, ticked, alive);
+    (void)writeAbsent(this, writes, exam_, student_, ticked, alive);
   });
   pack_start(absent_, Gtk::PACK_SHRINK);
 
@@ -121,6 +128,10 @@ void EntryRow::showStored() {
   }
   cell_.set_sensitive(!isAbsent(entry_));
   cellFrame_.set_sensitive(!isAbsent(entry_));
+  if (!isAbsent(entry_) && cellAfterClear_) {
+    cellAfterClear_ = false;
+    if (absent_.is_focus()) cell_.grab_focus();
+  }
   if (isPoints(exam_)) {
     cellFrame_.setSuffix("/ " + domain::formatPoints(exam_.totalPoints.value_or(0)));
     const auto grade = data::Gradebook::gradeOf(entry_);
@@ -144,9 +155,63 @@ void EntryRow::setError(std::optional<std::string> error) {
   }
 }
 
-Task<void> EntryRow::writeAbsent(EntryRow* self, EntryWrites writes, std::int64_t studentId,
-                                 bool ticked, std::shared_ptr<app::ViewLifetime> alive) {
-  auto task = writes.setAbsent(studentId, ticked);
+void EntryRow::focusStop() {
+  if (isAbsent(entry_)) absent_.grab_focus();
+  else cell_.grab_focus();
+}
+
+void EntryRow::toggleAbsent() {
+  if (!absent_.get_active()) {
+    // What was typed is meant for a student who is not there: it is dropped, not written
+    // as the focus leaves the cell, which is disabled once the mark is stored.
+    cell_.revert();
+    absent_.grab_focus();
+  }
+  absent_.set_active(!absent_.get_active());
+}
+
+// The focus chain enters the row at its one stop and leaves it from there: Tab never rests
+// on the box between two cells.
+bool EntryRow::on_focus(Gtk::DirectionType direction) {
+  const bool inside = get_focus_child() != nullptr;
+  const bool tab =
+      direction == Gtk::DIR_TAB_FORWARD || direction == Gtk::DIR_TAB_BACKWARD;
+  if (inside && tab) return false;
+  if (inside) return Gtk::Box::on_focus(direction);
+  Gtk::Widget& stop = isAbsent(entry_) ? static_cast<Gtk::Widget&>(absent_)
+                                       : static_cast<Gtk::Widget&>(cell_);
+  if (!stop.is_sensitive() || !stop.get_mapped()) return false;
+  stop.grab_focus();
+  return true;
+}
+
+bool EntryRow::onKey(GdkEventKey* event, bool onBox) {
+  const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  const bool shift = (modifiers & GDK_SHIFT_MASK) != 0;
+  const bool plain = (modifiers & ~GDK_SHIFT_MASK) == 0;
+  switch (event->keyval) {
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+      // The first and the last row leave the list as Tab does elsewhere.
+      if (!plain || !move_) return false;
+      return move_(shift || event->keyval == GDK_KEY_ISO_Left_Tab ? -1 : 1);
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+      // On the box Enter moves on as in the cell; it never ticks "Abwesend".
+      if (!onBox) return false;
+      if (move_) move_(1);
+      return true;
+    default:
+      return false;
+  }
+}
+
+Task<void> EntryRow::writeAbsent(EntryRow* self, EntryWrites writes, data::Exam exam,
+                                 data::Student student, bool ticked,
+                                 std::shared_ptr<app::ViewLifetime> alive) {
+  auto task = writes.setAbsent(exam, student, ticked);
   const bool ok = co_await task;
   // A refused change puts the box back to what is stored.
   if (!ok && alive->alive()) self->showStored();

@@ -10,6 +10,7 @@
 #include "app/views/accessible.h"
 #include "app/views/operation.h"
 #include "app/views/run_guarded.h"
+#include "features/exams/absent_undo.h"
 #include "features/exams/exam_flows.h"
 #include "features/reports/report_actions.h"
 #include "l10n/formatting.h"
@@ -66,10 +67,12 @@ EntryWrites entryWrites(app::ServiceContainer& services, Gtk::Widget& screen,
     };
     return app::runGuarded(screen, action, std::nullopt, appTexts().resultNotSaved());
   };
-  writes.setAbsent = [&services, &screen, examId](std::int64_t studentId, bool absent) {
+  writes.setAbsent = [&services, &screen, examId](const data::Exam& exam,
+                                                  const data::Student& student, bool absent) {
+    if (absent) return markAbsentWithUndo(screen, services, exam, student);
     auto repository = services.read(app::services::examRepository);
-    std::function<Task<void>()> action = [repository, examId, studentId, absent] {
-      return writeAbsent(repository, examId, studentId, absent);
+    std::function<Task<void>()> action = [repository, examId, studentId = student.id] {
+      return writeAbsent(repository, examId, studentId, false);
     };
     return app::runGuarded(screen, action, std::nullopt, appTexts().resultNotSaved());
   };

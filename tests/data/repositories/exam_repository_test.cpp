@@ -159,6 +159,59 @@ TEST_F(ExamRepositoryTest, ResultsOverwriteTheWholeEntryAndNoneRemovesIt) {
   EXPECT_FALSE(entry(ben));
 }
 
+// Marking absent answers what it replaced; putting that back works only while the mark
+// stands, and grades the result as the exam is now.
+TEST_F(ExamRepositoryTest, MarkAbsentAnswersTheReplacedEntryAndRestoreResultPutsItBack) {
+  EXPECT_EQ(waitFor(exams->markAbsent(exam, anna)), std::nullopt);
+  EXPECT_EQ(entry(anna)->state, GradeState::absent);
+  waitFor(exams->setAbsent(exam, anna, false));
+
+  waitFor(exams->setGrade(exam, anna, Grade{2, Tendency::minus}));
+  const auto previous = waitFor(exams->markAbsent(exam, anna));
+  ASSERT_TRUE(previous);
+  EXPECT_EQ(*previous, (GradeEntry{exam, anna, GradeState::graded, 2, 1, std::nullopt}));
+  EXPECT_EQ(entry(anna),
+            (GradeEntry{exam, anna, GradeState::absent, std::nullopt, 0, std::nullopt}));
+  EXPECT_TRUE(waitFor(exams->restoreResult(exam, anna, *previous)));
+  EXPECT_EQ(entry(anna), previous);
+
+  // Not absent any more (put back, or graded anew since): nothing is overwritten.
+  EXPECT_FALSE(waitFor(exams->restoreResult(exam, anna, *previous)));
+  waitFor(exams->markAbsent(exam, anna));
+  waitFor(exams->setGrade(exam, anna, Grade{5}));
+  EXPECT_FALSE(waitFor(exams->restoreResult(exam, anna, *previous)));
+  EXPECT_EQ(entry(anna)->grade, 5);
+  // An absence put "back" writes nothing either.
+  waitFor(exams->markAbsent(exam, ben));
+  EXPECT_FALSE(waitFor(exams->restoreResult(
+      exam, ben, GradeEntry{exam, ben, GradeState::absent, std::nullopt, 0, std::nullopt})));
+
+  // Points are graded with the key as it is now; a grade does not fit points grading, nor
+  // points above a lowered total.
+  pointsMode(20);
+  waitFor(exams->setPoints(exam, anna, 17.5));
+  const auto points = waitFor(exams->markAbsent(exam, anna));
+  ASSERT_TRUE(points && points->points == 17.5);
+  directWrite([this](WriteContext& c) {
+    c.updateById(exam, ExamPatch{.totalPoints = std::optional(40.0)});
+  });
+  EXPECT_TRUE(waitFor(exams->restoreResult(exam, anna, *points)));
+  EXPECT_EQ(entry(anna), (GradeEntry{exam, anna, GradeState::graded, 5, 0, 17.5}));
+  waitFor(exams->markAbsent(exam, anna));
+  EXPECT_FALSE(waitFor(exams->restoreResult(exam, anna, *previous)));
+  directWrite([this](WriteContext& c) {
+    c.updateById(exam, ExamPatch{.totalPoints = std::optional(10.0)});
+  });
+  EXPECT_FALSE(waitFor(exams->restoreResult(exam, anna, *points)));
+  EXPECT_EQ(entry(anna)->state, GradeState::absent);
+
+  // Back in direct grading, points put back bring their grade, not their points.
+  waitFor(exams->switchToDirect(exam));
+  EXPECT_TRUE(waitFor(exams->restoreResult(
+      exam, anna, GradeEntry{exam, anna, GradeState::graded, 4, 0, 17.5})));
+  EXPECT_EQ(entry(anna), (GradeEntry{exam, anna, GradeState::graded, 4, 0, std::nullopt}));
+}
+
 TEST_F(ExamRepositoryTest, PointsMustBeHalfStepsWithinTheTotal) {
   pointsMode(20);
   struct Case {
