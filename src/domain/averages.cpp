@@ -39,9 +39,11 @@ std::string formatAverage(std::optional<double> average, int decimals) {
 
 std::string formatWeight(double weight) { return formatShortest(weight); }
 
+bool isStoredWeight(double weight) { return weight > 0 && weight <= kMaxWeight; }
+
 std::optional<double> parseWeight(std::string_view text) {
   const auto weight = parseDecimal(text);
-  if (!weight || !(*weight > 0)) return std::nullopt;
+  if (!weight || !isStoredWeight(*weight)) return std::nullopt;
   return weight;
 }
 

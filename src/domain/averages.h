@@ -54,7 +54,15 @@ std::string formatAverage(std::optional<double> average, int decimals);
 // A track weight: "2" for 2.0, "1,5", "0,25".
 std::string formatWeight(double weight);
 
-// A typed weight ("1,5", " 2 "): a finite number greater than 0, or none.
+// The largest track weight: the weighted sums of a subject stay far from overflowing (a
+// weight of 1e308 made averages read "inf"), and no school weighs one area a thousand times
+// another.
+inline constexpr double kMaxWeight = 1000;
+
+// A weight the program stores: greater than 0 and at most kMaxWeight.
+bool isStoredWeight(double weight);
+
+// A typed weight ("1,5", " 2 "): a number greater than 0 and at most kMaxWeight, or none.
 std::optional<double> parseWeight(std::string_view text);
 
 // A fraction as a whole percentage, halves away from zero: "33 %" for 1/3.

@@ -113,7 +113,9 @@ TEST(ParseWeight, AcceptsPositiveFiniteDecimalsOnly) {
       {"0x10", std::nullopt}, {"1,5kg", std::nullopt}, {"1 5", std::nullopt},
       {"1,5,5", std::nullopt}, {",", std::nullopt}, {"e5", std::nullopt}, {"1e", std::nullopt},
       {"+-1", std::nullopt}, {"--1", std::nullopt}, {"1e+", std::nullopt},
-      {"\xFF", std::nullopt}};
+      {"\xFF", std::nullopt},
+      // Up to 1000: a weight of 1e308 made a subject's weighted sum infinite.
+      {"1000", 1000.0}, {"1000,5", std::nullopt}, {"1e308", std::nullopt}};
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(parseWeight(text), expected) << "text: \"" << text << "\"";
   }

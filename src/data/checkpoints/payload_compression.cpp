@@ -16,7 +16,31 @@ constexpr std::size_t kHeaderSize = kMark.size() + 4;
 // grade tables compress well at any level.
 constexpr int kLevel = Z_BEST_SPEED;
 
+// Deflate unpacks to at most 1032 times its size; a stated length beyond that is a lie, and
+// taking it at its word would allocate it before a byte is unpacked.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+std::uint32_t statedLength(std::string_view bytes) {
+  std::uint32_t length = 0;
+  for (int i = 0; i < 4; ++i) {
+    length |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[kMark.size() + i]))
+              << (8 * i);
+  }
+  return length;
+}
+
+bool plausibleLength(std::uint32_t length, std::size_t streamBytes) {
+  return length <= kMaxPayloadText &&
+         length <= static_cast<std::uint64_t>(streamBytes) * kMaxDeflateRatio + 64;
+}
+
 }  // namespace
+
+bool payloadWithinLimit(std::string_view bytes) {
+  if (!bytes.starts_with(kMark)) return bytes.size() <= kMaxPayloadText;
+  return bytes.size() >= kHeaderSize &&
+         plausibleLength(statedLength(bytes), bytes.size() - kHeaderSize);
+}
 
 Bytes compressPayload(std::string_view text) {
   if (text.size() > kMaxPayloadText) throw std::length_error("Checkpoint payload too large");
@@ -36,12 +60,10 @@ Bytes compressPayload(std::string_view text) {
 std::optional<std::string> decompressPayload(std::string_view bytes) {
   if (!bytes.starts_with(kMark)) return std::nullopt;
   if (bytes.size() < kHeaderSize) throw std::runtime_error("Checkpoint payload is cut short");
-  std::uint32_t length = 0;
-  for (int i = 0; i < 4; ++i) {
-    length |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[kMark.size() + i]))
-              << (8 * i);
+  const std::uint32_t length = statedLength(bytes);
+  if (!plausibleLength(length, bytes.size() - kHeaderSize)) {
+    throw std::runtime_error("Checkpoint payload too large");
   }
-  if (length > kMaxPayloadText) throw std::runtime_error("Checkpoint payload too large");
   std::string text(length, '\0');
   uLongf produced = length;
   uLong consumed = static_cast<uLong>(bytes.size() - kHeaderSize);

@@ -12,6 +12,7 @@
 
 #include "data/database/database.h"
 #include "data/database/schema.h"
+#include "data/database/stored_checks.h"
 #include "data/database/sqlite_functions.h"
 
 namespace vidaroradi::data {
@@ -35,14 +36,6 @@ void pinCipherSettings(Connection& connection, std::string_view schema) {
 }
 
 bool hasKey(const std::optional<std::string>& key) { return key && !key->empty(); }
-
-bool isOwnIndex(std::string_view name, std::string_view table,
-                const std::optional<std::string>& sql) {
-  for (const IndexSchema& index : allIndexSchemas()) {
-    if (index.name == name) return index.table == table && sql && *sql == index.storedSql();
-  }
-  return false;
-}
 
 void syncDescriptor(const std::filesystem::path& path, int flags) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -121,9 +114,7 @@ void checkBackupDatabase(const std::filesystem::path& file, bool encrypted) {
   Connection connection = Connection::open(file.string(), SQLITE_OPEN_READONLY);
   int enabled = 0;
   sqlcipher().dbConfig(connection.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &enabled);
-  verifyDatabaseContents(connection);
-  // A new file has no data: it would replace everything with nothing.
-  if (userVersion(connection) < 1) throw UntrustedDatabaseError("The backup's database is empty");
+  checkDatabaseFromOutside(connection);
 }
 
 bool isNotADatabaseError(std::exception_ptr error) {
@@ -198,32 +189,14 @@ void verifyDatabaseContents(Connection& connection) {
 void verifyDatabaseObjects(Connection& connection) {
   // Catches a page whose cell sizes do not fit before the engine reads past it.
   connection.exec("PRAGMA cell_size_check = ON");
-  static const std::set<std::string, std::less<>> kOwnTables{
-      "school_classes", "students",    "subjects", "tracks",         "exams", "grade_entries",
-      "term_grades",    "distribution_presets", "checkpoints", "sqlite_sequence"};
-  auto objects = connection.prepare(
-      "SELECT \"type\", \"name\", \"tbl_name\", \"rootpage\", \"sql\" FROM sqlite_master");
-  while (objects.step()) {
-    const std::string type = objects.isNull(0) ? "" : objects.getText(0);
-    const std::string name = objects.isNull(1) ? "" : objects.getText(1);
-    const std::string table = objects.isNull(2) ? "" : objects.getText(2);
-    const std::int64_t rootPage = objects.isNull(3) ? 0 : objects.getInt64(3);
-    const std::optional<std::string> sql = objects.getOptionalText(4);
-    bool own = false;
-    if (type == "table") {
-      // A virtual table has no pages of its own (root page 0) and runs module code.
-      own = kOwnTables.contains(name) && rootPage > 0 && sql &&
-            sql->starts_with("CREATE TABLE ");
-    } else if (type == "index") {
-      // The engine's own indexes behind primary keys carry no SQL text; ours carry exactly
-      // the text we create them with (no other column, no condition, no expression).
-      own = rootPage > 0 && kOwnTables.contains(table) &&
-            ((name.starts_with("sqlite_autoindex_") && !sql) || isOwnIndex(name, table, sql));
-    }
-    if (!own) throw UntrustedDatabaseError("The database contains unexpected objects");
-  }
+  verifySchemaDefinitions(connection);
+}
 
-  verifySchemaLayout(connection);
+void checkDatabaseFromOutside(Connection& connection) {
+  verifyDatabaseContents(connection);
+  // A new file has no data: it would replace everything with nothing.
+  if (userVersion(connection) < 1) throw UntrustedDatabaseError("The database is empty");
+  verifyStoredValues(connection);
 }
 
 void checkDatabasePages(Connection& connection) {

@@ -50,10 +50,16 @@ class NotARegularFileError : public std::runtime_error {
 void checkDatabaseFileKind(const std::filesystem::path& file);
 
 // Whether the bytes of a backup's database entry can be used, before anything is moved: a
-// plain one (`encrypted` false) is opened read-only and must pass verifyDatabaseContents and
-// hold data (a version of at least 1); an encrypted one must be a plausible encrypted file
-// (a whole number of pages, not a plain database). Throws UntrustedDatabaseError otherwise.
+// plain one (`encrypted` false) is opened read-only and must pass checkDatabaseFromOutside;
+// an encrypted one must be a plausible encrypted file (a whole number of pages, not a plain
+// database). Throws UntrustedDatabaseError otherwise.
 void checkBackupDatabase(const std::filesystem::path& file, bool encrypted);
+
+// Every check of a database that comes from outside (a backup's), on a connection opened
+// read-only (with its key, for an encrypted one) and triggers disabled: the objects and their
+// exact definitions, the pages, data present (a version of at least 1), and every value
+// against what the program writes (verifyStoredValues). Throws UntrustedDatabaseError.
+void checkDatabaseFromOutside(Connection& connection);
 
 // The text as an SQL string literal: in single quotes, each single quote doubled.
 std::string quoteKey(std::string_view text);
@@ -98,11 +104,10 @@ Connection openKeyedConnection(const std::string& file, const std::optional<std:
                                PageCheck pages = PageCheck::atOpening);
 
 // The checks of every opening, before anything reads or writes the data: throws
-// UntrustedDatabaseError unless sqlite_master holds only our own tables (the nine and
-// sqlite_sequence), the automatic indexes of their keys and our own indexes (schema.h, each
-// with exactly its own statement; a file of an older version lacks them), the layout fits the
-// version (verifySchemaLayout; NewerDatabaseError above ours), and PRAGMA quick_check answers
-// "ok". Reads only; an empty database passes.
+// UntrustedDatabaseError unless sqlite_master holds exactly the tables and indexes of our own
+// schema at the file's version, each with its own definition (verifySchemaDefinitions;
+// NewerDatabaseError above ours), and PRAGMA quick_check answers "ok". Reads only; an empty
+// database passes.
 void verifyDatabaseContents(Connection& connection);
 // verifyDatabaseContents without the quick check.
 void verifyDatabaseObjects(Connection& connection);

@@ -1,47 +1,14 @@
 #include "data/database/schema.h"
 
-#include <set>
 #include <string>
 #include <vector>
 
-#include "data/database/database_file.h"
 #include "data/database/database_worker.h"
 #include "data/database/tables.h"
 
 namespace vidaroradi::data {
 
 namespace {
-
-// The column each upgrade adds, so that a file of an older version is checked against the
-// columns it had then.
-struct AddedColumn {
-  int version;
-  std::string_view table;
-  std::string_view column;
-};
-constexpr AddedColumn kAddedColumns[] = {{2, "students", "avatar_seed"}};
-
-std::set<std::string, std::less<>> expectedColumns(const TableSchema& table, int version) {
-  std::set<std::string, std::less<>> names;
-  for (const auto& column : table.columns) {
-    bool later = false;
-    for (const auto& added : kAddedColumns) {
-      later = later || (added.version > version && added.table == table.name &&
-                        added.column == column.name);
-    }
-    if (!later) names.emplace(column.name);
-  }
-  return names;
-}
-
-std::set<std::string, std::less<>> actualColumns(Connection& connection,
-                                                 std::string_view table) {
-  // The name is one of our own table names, not input.
-  auto info = connection.prepare("PRAGMA table_info(\"" + std::string(table) + "\")");
-  std::set<std::string, std::less<>> names;
-  while (info.step()) names.insert(info.isNull(1) ? std::string() : info.getText(1));
-  return names;
-}
 
 void setUserVersion(Connection& connection, int version) {
   // A pragma takes no parameters; the number is ours, not input.
@@ -89,29 +56,6 @@ int userVersion(Connection& connection) {
   auto statement = connection.prepare("PRAGMA user_version");
   statement.step();
   return static_cast<int>(statement.getInt64(0));
-}
-
-void verifySchemaLayout(Connection& connection) {
-  const int version = userVersion(connection);
-  if (version > kSchemaVersion) {
-    throw NewerDatabaseError("The database was written by a newer program (version " +
-                             std::to_string(version) + ")");
-  }
-  if (version < 0) throw UntrustedDatabaseError("The database has an invalid version");
-  if (version == 0) {
-    auto count = connection.prepare("SELECT count(*) FROM sqlite_master");
-    count.step();
-    if (count.getInt64(0) != 0) {
-      throw UntrustedDatabaseError("The database holds tables but no version");
-    }
-    return;
-  }
-  for (const TableSchema* table : allTableSchemas()) {
-    if (actualColumns(connection, table->name) != expectedColumns(*table, version)) {
-      throw UntrustedDatabaseError("The table " + std::string(table->name) +
-                                   " is missing or has other columns");
-    }
-  }
 }
 
 std::string IndexSchema::storedSql() const {

@@ -34,12 +34,6 @@ const std::vector<IndexSchema>& allIndexSchemas();
 // transaction, so a crash part-way leaves the file as before.
 void applySchema(Connection& connection);
 
-// The layout a file of ours has at its user_version: 0 is a new file without tables; 1 up to
-// kSchemaVersion hold the nine tables, each with exactly the columns of that version. Throws
-// NewerDatabaseError for a version above ours (its data may rely on rules this program does
-// not keep) and UntrustedDatabaseError for any other layout. Reads only.
-void verifySchemaLayout(Connection& connection);
-
 // The user_version of the connection's main database.
 int userVersion(Connection& connection);
 

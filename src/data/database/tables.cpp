@@ -297,11 +297,28 @@ struct Col {
   Field<T> Patch::*patch;
 };
 
+template <class T>
+constexpr StoredKind storedKind() {
+  if constexpr (IsOptional<T>::value) {
+    return storedKind<typename T::value_type>();
+  } else if constexpr (std::same_as<T, DateTime>) {
+    return StoredKind::dateTime;
+  } else if constexpr (std::same_as<T, double>) {
+    return StoredKind::real;
+  } else if constexpr (std::same_as<T, Bytes>) {
+    return StoredKind::bytes;
+  } else if constexpr (std::integral<T>) {
+    return StoredKind::integer;
+  } else {
+    return StoredKind::text;
+  }
+}
+
 template <class Row, class Patch, class T>
 constexpr Col<Row, Patch, T> col(std::string_view name, std::string_view field,
                                  std::string_view declaration, bool required, T Row::*row,
                                  Field<T> Patch::*patch) {
-  return {{name, field, declaration, required}, row, patch};
+  return {{name, field, declaration, required, storedKind<T>()}, row, patch};
 }
 
 template <class Row>

@@ -312,11 +312,22 @@ std::vector<ColumnValue> updateColumns(const CheckpointPatch& patch);
 
 // ---- Table descriptions --------------------------------------------------------------
 
+// How a column's values are stored, which decides the storage classes a file of ours holds
+// in it (the checks of a file from outside compare them).
+enum class StoredKind {
+  integer,   // integers, booleans
+  real,      // reals
+  text,      // texts, enumeration names, grading-key bounds
+  bytes,     // texts or blobs (checkpoint payloads)
+  dateTime,  // integer epoch seconds within the years 1 to 9999
+};
+
 struct ColumnSchema {
   std::string_view name;         // "second_half_start"
   std::string_view field;        // "secondHalfStart"
   std::string_view declaration;  // "INTEGER NOT NULL"
   bool required;                 // NOT NULL without a default: must be given on insert
+  StoredKind kind = StoredKind::text;
 };
 
 struct TableSchema {

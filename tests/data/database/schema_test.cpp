@@ -187,7 +187,8 @@ TEST_F(SchemaTest, VersionOneFileGainsAvatarSeedsAsLastColumn) {
     connection.exec(
         "CREATE TABLE \"school_classes\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
         "\"name\" TEXT NOT NULL, \"start_year\" INTEGER NOT NULL, \"second_half_start\" "
-        "INTEGER NOT NULL, \"created_at\" INTEGER NOT NULL DEFAULT (0));"
+        "INTEGER NOT NULL, \"created_at\" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', "
+        "CURRENT_TIMESTAMP) AS INTEGER)));"
         "CREATE TABLE \"students\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
         "\"class_id\" INTEGER NOT NULL REFERENCES \"school_classes\" (\"id\") ON DELETE "
         "CASCADE, \"first_name\" TEXT NOT NULL, \"last_name\" TEXT NOT NULL, \"picture\" TEXT "

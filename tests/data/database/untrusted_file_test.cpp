@@ -56,8 +56,12 @@ TEST_F(UntrustedFileTest, ForeignObjectsAndDamageAreRefusedBeforeAnythingIsWritt
     const std::string before = reliability::readBytes(file());
     const std::string expected =
         kind == HostileKind::failingQuickCheck ? "The database is damaged: "
-        : kind == HostileKind::missingTable || kind == HostileKind::extraColumn
+        : kind == HostileKind::missingTable || kind == HostileKind::extraColumn ||
+                kind == HostileKind::otherColumnType || kind == HostileKind::nullableName ||
+                kind == HostileKind::checkNoRowMeets ||
+                kind == HostileKind::referenceToMissingTable
             ? "The table "
+        : kind == HostileKind::lookalikeIndex ? "The index "
         : kind == HostileKind::newerVersion ? "The database was written by a newer program"
                                             : "The database contains unexpected objects";
     EXPECT_TRUE(openFailure(file(), std::nullopt).starts_with(expected))

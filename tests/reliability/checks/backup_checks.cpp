@@ -326,7 +326,9 @@ std::vector<std::pair<std::string, std::string>> craftedBackups() {
   const std::string encrypted = sampleDatabaseBytes(std::string("geheim"));
 
   std::vector<std::pair<std::string, std::string>> cases;
-  for (HostileKind kind : allHostileKinds()) {
+  std::vector<HostileKind> kinds = allHostileKinds();
+  for (HostileKind kind : allHostileValueKinds()) kinds.push_back(kind);
+  for (HostileKind kind : kinds) {
     ScratchDir dir;
     createHostileDatabase(dir.path() / "hostile.sqlite", kind);
     cases.emplace_back(hostileKindName(kind), backup(false, readBytes(dir.path() / "hostile.sqlite")));

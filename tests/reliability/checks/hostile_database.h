@@ -21,10 +21,34 @@ enum class HostileKind {
   failingQuickCheck,
   missingTable,
   extraColumn,
-  newerVersion
+  newerVersion,
+  // Our names with other definitions.
+  otherColumnType,
+  nullableName,
+  checkNoRowMeets,
+  referenceToMissingTable,
+  // Our definitions with values the program never writes.
+  gradeNine,
+  gradeZero,
+  gradeMinusTwo,
+  boundsNoJson,
+  boundsRising,
+  weightMinusOne,
+  weightHuge,
+  startYearMinimum,
+  textInIntegerColumn,
+  dateTimeOverflowing,
+  orphanStudent,
+  megabyteName,
+  checkpointStatingHugeLength,
+  checkpointLargerThanAnyClass,
 };
 
+// The kinds every opening refuses (what the file holds besides our tables and their
+// definitions).
 std::vector<HostileKind> allHostileKinds();
+// The kinds with values the program never writes: refused by the check of a backup.
+std::vector<HostileKind> allHostileValueKinds();
 std::string hostileKindName(HostileKind kind);
 
 // A sample database (check_support.h) changed in the given way, plain or with the key.
