@@ -97,6 +97,11 @@ class ClassView : public Gtk::Box {
   }
   ~ClassView() override {
     if (auto* parent = tabs_.get_parent()) parent->remove(tabs_);
+    // The notebook's accessible tells the accessibility bus about each page it loses only
+    // once the page is gone from the notebook, and with the tabs shown it then asks the
+    // notebook for that page's tab label, which it no longer holds (a toolkit CRITICAL on
+    // every desktop). Without tabs it asks for none.
+    tabs_.set_show_tabs(false);
     for (auto& page : pages_) tabs_.remove_page(*page);
     remove(*scaffold_);
   }

@@ -4,7 +4,13 @@
 
 namespace vidaroradi::testing::ui {
 
-// Initialises GTK and gtkmm once; fails the process when there is no display.
-void ensureGtk();
+enum class GtkBridge {
+  none,              // accessible names are read through ATK in the process alone
+  accessibilityBus,  // GTK's bridge joins the accessibility bus (AccessibilityBus)
+};
+
+// Initialises GTK and gtkmm once; fails the process when there is no display. The first
+// call decides about the bridge.
+void ensureGtk(GtkBridge bridge = GtkBridge::none);
 
 }  // namespace vidaroradi::testing::ui
