@@ -27,6 +27,19 @@ install(TARGETS vidaroradi-app LIBRARY DESTINATION ${VIDARORADI_PRIVATE_LIBDIR}
 install(TARGETS vidaroradi-workbooks LIBRARY DESTINATION ${VIDARORADI_PRIVATE_LIBDIR}
   NAMELINK_SKIP)
 
+# A stripped install (the package) also loses the compilers' version notes (the section
+# .comment, which strip keeps), as Debian's own packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(file ${CMAKE_INSTALL_BINDIR}/vidaroradi
+                 ${VIDARORADI_PRIVATE_LIBDIR}/libvidaroradi-app.so
+                 ${VIDARORADI_PRIVATE_LIBDIR}/libvidaroradi-workbooks.so)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()
+")
+
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${VIDARORADI_DATADIR})
 install(FILES ${OUT}/assets/version.json DESTINATION ${VIDARORADI_DATADIR})
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -20,6 +21,7 @@ constexpr const char* kTitle = "Vidaroradi";
 struct _MyApplication {
   GtkApplication parent_instance;
   char** entryArguments;  // the arguments after the program name; owned
+  GtkWidget* view;        // the main window's application view; cleared when it goes
 };
 
 G_DEFINE_TYPE(MyApplication, my_application, GTK_TYPE_APPLICATION)
@@ -91,6 +93,8 @@ void my_application_activate(GApplication* application) {
   GtkWidget* view =
       vidaroradi::runner::hostApplicationView(window, project, registerPlatformServices);
   vidaroradi_project_unref(project);
+  self->view = view;
+  g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&self->view));
   // The program's icon is named after the application id, like its desktop entry; the view
   // has made the icons installed with the program known to the icon theme. It is set once the
   // window shows its first frame: looking it up loads the icon theme, which the first frame
@@ -107,6 +111,23 @@ void my_application_activate(GApplication* application) {
                          nullptr);
 }
 
+// Files to open: those the program was started with, or those the desktop opens with it
+// while it runs. The main window comes first (as on a plain start); the application then
+// decides what to do with each file (it offers a backup for import and ignores the rest).
+void my_application_open(GApplication* application, GFile** files, gint count, const gchar*) {
+  MyApplication* self = MY_APPLICATION(application);
+  if (!self->view) my_application_activate(application);
+  if (!self->view) return;
+  std::vector<gchar*> paths;
+  for (gint i = 0; i < count; ++i) {
+    // Files that are not local (a URI of a remote share) have no path; they are ignored.
+    if (gchar* path = g_file_get_path(files[i])) paths.push_back(path);
+  }
+  paths.push_back(nullptr);
+  vidaroradi_view_open_files(self->view, paths.data());
+  for (gchar* path : paths) g_free(path);
+}
+
 gboolean my_application_local_command_line(GApplication* application, gchar*** arguments,
                                            int* exit_status) {
   MyApplication* self = MY_APPLICATION(application);
@@ -118,7 +139,19 @@ gboolean my_application_local_command_line(GApplication* application, gchar*** a
     *exit_status = 1;
     return TRUE;
   }
-  g_application_activate(application);
+  const guint count = g_strv_length(self->entryArguments);
+  if (count == 0) {
+    g_application_activate(application);
+  } else {
+    // Each argument as a file, relative to the working directory or a URI (as a desktop
+    // entry's %U hands them over).
+    std::vector<GFile*> files;
+    for (guint i = 0; i < count; ++i) {
+      files.push_back(g_file_new_for_commandline_arg(self->entryArguments[i]));
+    }
+    g_application_open(application, files.data(), static_cast<gint>(files.size()), "");
+    for (GFile* file : files) g_object_unref(file);
+  }
   *exit_status = 0;
   return TRUE;
 }
@@ -134,6 +167,10 @@ void my_application_shutdown(GApplication* application) {
 void my_application_dispose(GObject* object) {
   MyApplication* self = MY_APPLICATION(object);
   g_clear_pointer(&self->entryArguments, g_strfreev);
+  if (self->view) {
+    g_object_remove_weak_pointer(G_OBJECT(self->view), reinterpret_cast<gpointer*>(&self->view));
+    self->view = nullptr;
+  }
   G_OBJECT_CLASS(my_application_parent_class)->dispose(object);
 }
 
@@ -142,6 +179,7 @@ void my_application_dispose(GObject* object) {
 static void my_application_class_init(MyApplicationClass* klass) {
   G_APPLICATION_CLASS(klass)->activate = my_application_activate;
   G_APPLICATION_CLASS(klass)->local_command_line = my_application_local_command_line;
+  G_APPLICATION_CLASS(klass)->open = my_application_open;
   G_APPLICATION_CLASS(klass)->startup = my_application_startup;
   G_APPLICATION_CLASS(klass)->shutdown = my_application_shutdown;
   G_OBJECT_CLASS(klass)->dispose = my_application_dispose;
@@ -152,5 +190,8 @@ static void my_application_init(MyApplication*) {}
 MyApplication* my_application_new() {
   g_set_prgname(kApplicationId);
   return MY_APPLICATION(g_object_new(my_application_get_type(), "application-id", kApplicationId,
-                                     "flags", G_APPLICATION_NON_UNIQUE, nullptr));
+                                     "flags",
+                                     static_cast<GApplicationFlags>(G_APPLICATION_NON_UNIQUE |
+                                                                    G_APPLICATION_HANDLES_OPEN),
+                                     nullptr));
 }

@@ -12,6 +12,7 @@
 #include "app/database_gate.h"
 #include "app/font_registration.h"
 #include "app/german_locale.h"
+#include "app/opened_files.h"
 #include "app/screens.h"
 #include "app/update_services.h"
 #include "app/services/service_container.h"
@@ -84,6 +85,7 @@ class RootApplication : public Application {
     root_.add_overlay(toaster_);
     toaster_.attachTo(root_);
     root_.show_all();
+    openedFiles_ = std::make_unique<OpenedFiles>(root_, container_, screens_.importBackupFile);
 
     // An exception escaping a signal handler becomes a visible error, not a crash.
     exceptionHandler_ = Glib::add_exception_handler([this] {
@@ -99,6 +101,7 @@ class RootApplication : public Application {
 
   ~RootApplication() override {
     exceptionHandler_.disconnect();
+    openedFiles_.reset();
     // The pages go before the services they listen to.
     if (gate_) root_.remove();
     gate_.reset();
@@ -116,6 +119,7 @@ class RootApplication : public Application {
   void whenFirstContentShown(std::function<void()> done) override {
     gate_->whenSettled(std::move(done));
   }
+  void openFiles(const std::vector<std::string>& paths) override { openedFiles_->open(paths); }
 
  private:
   std::shared_ptr<PlatformServices> platform_;
@@ -136,6 +140,7 @@ class RootApplication : public Application {
   Subscription updateStatus_;
   Subscription autoBackupStatus_;
   std::unique_ptr<CloseGuard> closeGuard_;
+  std::unique_ptr<OpenedFiles> openedFiles_;
   sigc::connection exceptionHandler_;
 };
 

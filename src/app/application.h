@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/platform_services.h"
 
@@ -28,6 +30,10 @@ class Application {
   // Calls `done` once the window has its first content: the open data, the unlock screen or
   // an error, rather than the progress bar of the opening.
   virtual void whenFirstContentShown(std::function<void()> done) = 0;
+  // Files handed to the program (its arguments, or opened while it runs): a backup among
+  // them is offered for import once the data are open (app/opened_files.h); the rest is
+  // ignored.
+  virtual void openFiles(const std::vector<std::string>& paths) = 0;
 };
 
 }  // namespace vidaroradi::app

@@ -130,7 +130,8 @@ GtkWidget* vidaroradi_view_new(VidaroradiProject* project) {
   auto* state = new ViewState();  // freed with the view
   g_object_set_data_full(G_OBJECT(view), kStateKey, state,
                          [](gpointer data) { delete static_cast<ViewState*>(data); });
-  // The application ignores its arguments; they are accepted for the runner's contract.
+  // The arguments are kept for the runner's contract; files reach the application through
+  // vidaroradi_view_open_files, as the runner receives them with its "open" signal.
   (void)project->arguments;
   state->application =
       vidaroradi::app::Application::create(state->registry.services, project->fonts);
@@ -143,6 +144,12 @@ GtkWidget* vidaroradi_view_new(VidaroradiProject* project) {
 
 VidaroradiRegistry* vidaroradi_view_get_registry(GtkWidget* view) {
   return &stateOf(view)->registry;
+}
+
+void vidaroradi_view_open_files(GtkWidget* view, char** paths) {
+  std::vector<std::string> files;
+  for (char** p = paths; p && *p; ++p) files.emplace_back(*p);
+  stateOf(view)->application->openFiles(files);
 }
 
 VidaroradiRegistrar* vidaroradi_registry_get_registrar(VidaroradiRegistry* registry,

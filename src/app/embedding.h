@@ -21,6 +21,10 @@ void vidaroradi_project_unref(VidaroradiProject* project);
 // The view that runs the application. It emits "first-frame" after its first draw.
 GtkWidget* vidaroradi_view_new(VidaroradiProject* project);
 VidaroradiRegistry* vidaroradi_view_get_registry(GtkWidget* view);
+// Files the program is asked to open (its file arguments, or the application's "open"
+// signal while it runs): a NULL-terminated array of local paths. A backup among them is
+// offered for import; anything else is ignored.
+void vidaroradi_view_open_files(GtkWidget* view, char** paths);
 
 // Platform-service registration: one registrar handle per service name.
 VidaroradiRegistrar* vidaroradi_registry_get_registrar(VidaroradiRegistry* registry,

@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/router/router.h"
 #include "data/async/task.h"
@@ -26,6 +27,10 @@ struct Screens {
       databaseErrorScreen;
   // Starts the class creation flow from a view (the sidebar's "Neue Klasse").
   std::function<Task<void>(Gtk::Widget& view, ServiceContainer&)> createClass;
+  // The import of a given backup file with its confirmation, as "Sicherung importieren" does
+  // it once the file is chosen: for a backup handed to the program (app/opened_files.h).
+  std::function<Task<void>(Gtk::Widget& view, ServiceContainer&, std::string file)>
+      importBackupFile;
 };
 
 Screens programScreens();

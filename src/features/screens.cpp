@@ -8,6 +8,7 @@
 #include "features/classes/start_screen.h"
 #include "features/checkpoints/checkpoints_screen.h"
 #include "features/checkpoints/deleted_classes_screen.h"
+#include "features/settings/backup_section.h"
 #include "features/settings/settings_screen.h"
 #include "features/exams/exam_screen.h"
 #include "features/settings/database_error_screen.h"
@@ -59,6 +60,10 @@ Screens programScreens() {
   };
   screens.createClass = [](Gtk::Widget& view, ServiceContainer& services) {
     return features::createClass(view, services);
+  };
+  screens.importBackupFile = [](Gtk::Widget& view, ServiceContainer& services,
+                                std::string file) {
+    return features::importBackupFile(view, services, std::move(file));
   };
   return screens;
 }

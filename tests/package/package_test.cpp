@@ -85,6 +85,18 @@ TEST(DebianPackage, HoldsNoBuildPaths) {
   EXPECT_NE(parsers.output.find("liborcus-0.17.so"), std::string::npos) << parsers.output;
 }
 
+TEST(DebianPackage, BinariesCarryNoCompilerNotes) {
+  // lintian's binary-has-unneeded-section: strip leaves the section .comment in place.
+  for (const char* file : {"bin/vidaroradi", VIDARORADI_PRIVATE_LIBDIR "/libvidaroradi-app.so",
+                           VIDARORADI_PRIVATE_LIBDIR "/libvidaroradi-workbooks.so"}) {
+    const auto sections = run({"readelf", "-S", "-W", installed(file).string()});
+    ASSERT_TRUE(sections.succeeded()) << sections.output;
+    EXPECT_NE(sections.output.find(" .text "), std::string::npos) << sections.output;
+    EXPECT_EQ(sections.output.find(" .comment "), std::string::npos) << file;
+    EXPECT_EQ(sections.output.find(" .debug_info "), std::string::npos) << file << " is not stripped";
+  }
+}
+
 TEST(DebianPackage, LinksTheFontsOfFontsNotoCore) {
   for (const char* font : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf"}) {
     const auto link = installed("share/vidaroradi/fonts") / font;
@@ -103,10 +115,10 @@ TEST(DebianPackage, DesktopEntryAndMetainfoPassTheirValidators) {
   const auto entry = installed("share/applications") / (std::string(kAppId) + ".desktop");
   const auto desktop = run({"desktop-file-validate", entry.string()});
   EXPECT_TRUE(desktop.succeeded()) << desktop.output;
-  // Hints are advice (two main categories show the program under both); errors and
-  // warnings fail.
+  // Not even a hint (such as the one about more than one main category).
   EXPECT_EQ(desktop.output.find("error:"), std::string::npos) << desktop.output;
   EXPECT_EQ(desktop.output.find("warning:"), std::string::npos) << desktop.output;
+  EXPECT_EQ(desktop.output.find("hint:"), std::string::npos) << desktop.output;
 
   const auto metainfo = installed("share/metainfo") / (std::string(kAppId) + ".metainfo.xml");
   const auto appstream = run({"appstreamcli", "validate", "--no-net", metainfo.string()});
@@ -161,6 +173,29 @@ TEST(DebianPackage, FileManagersNameAndIconBackupFiles) {
   g_object_unref(icon);
   g_free(description);
   g_free(type);
+}
+
+TEST(DebianPackage, BackupFilesOpenWithTheProgram) {
+  const std::string desktopId = std::string(kAppId) + ".desktop";
+  const auto applications = installed("share/applications");
+  const std::string entry = readFile(applications / desktopId);
+  EXPECT_NE(entry.find("\nMimeType=application/x-vidaroradi-backup;\n"), std::string::npos)
+      << entry;
+  // The opened file reaches the program as its argument.
+  EXPECT_NE(entry.find("\nExec=vidaroradi %F\n"), std::string::npos) << entry;
+
+  // What the desktop-file-utils trigger does on installation ...
+  const auto update = run({"update-desktop-database", applications.string()});
+  ASSERT_TRUE(update.succeeded()) << update.output;
+  // ... then the desktop's own question which program opens such a file, with no setting
+  // of a user's or a system's own that could answer it instead.
+  TempDir config;
+  const auto query = run({"xdg-mime", "query", "default", "application/x-vidaroradi-backup"},
+                         {"XDG_DATA_DIRS=" + (package().root / "usr" / "share").string(),
+                          "XDG_DATA_HOME=/nonexistent", "XDG_CONFIG_HOME=" + config.path().string(),
+                          "XDG_CONFIG_DIRS=" + config.path().string()});
+  ASSERT_TRUE(query.succeeded()) << query.output;
+  EXPECT_EQ(query.output, desktopId + "\n");
 }
 
 // The unpacked program, started with a fresh data directory; stopped when the test ends.

@@ -171,11 +171,17 @@ Task<void> exportBackup(Gtk::Widget& view, app::ServiceContainer& services) {
 }
 
 Task<void> importBackup(Gtk::Widget& view, app::ServiceContainer& services) {
-  const auto& texts = appTexts();
   auto lifetime = std::make_shared<app::ViewLifetime>(view);
   auto chosen = co_await openBackupFile(services);
   if (!chosen || !lifetime->onScreen()) co_return;
-  auto contents = co_await readBackup(*chosen, lifetime);
+  co_await importBackupFile(view, services, std::move(*chosen));
+}
+
+Task<void> importBackupFile(Gtk::Widget& view, app::ServiceContainer& services,
+                            std::string file) {
+  const auto& texts = appTexts();
+  auto lifetime = std::make_shared<app::ViewLifetime>(view);
+  auto contents = co_await readBackup(std::move(file), lifetime);
   if (!contents || !lifetime->onScreen()) co_return;
 
   const std::string message = importMessage(contents->manifest);

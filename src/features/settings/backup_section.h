@@ -26,6 +26,11 @@ class BackupSection : public SettingsCard {
 };
 
 Task<void> exportBackup(Gtk::Widget& view, app::ServiceContainer& services);
+// "Sicherung importieren": the teacher chooses a backup file, then importBackupFile.
 Task<void> importBackup(Gtk::Widget& view, app::ServiceContainer& services);
+// Reads the backup file (a toast says why an unusable one is refused), asks the import's
+// confirmation and, only when the teacher confirms, puts the backup in place of the data.
+Task<void> importBackupFile(Gtk::Widget& view, app::ServiceContainer& services,
+                            std::string file);
 
 }  // namespace vidaroradi::features
