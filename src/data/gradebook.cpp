@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "data/database/select_in.h"
+#include "data/student_order.h"
 #include "data/text_order.h"
 #include "domain/averages.h"
 
@@ -29,29 +30,6 @@ template <class Row>
 void sortByPosition(std::vector<Row>& rows) {
   std::stable_sort(rows.begin(), rows.end(),
                    [](const Row& a, const Row& b) { return a.position < b.position; });
-}
-
-// Lower-cased last name, then first name, compared by UTF-16 code units.
-void sortByName(std::vector<Student>& students) {
-  struct Keyed {
-    std::u16string last;
-    std::u16string first;
-    std::size_t index;
-  };
-  std::vector<Keyed> keys;
-  keys.reserve(students.size());
-  for (std::size_t i = 0; i < students.size(); ++i) {
-    keys.push_back({utf16Units(lowerCase(students[i].lastName)),
-                    utf16Units(lowerCase(students[i].firstName)), i});
-  }
-  std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
-    if (int byLast = a.last.compare(b.last); byLast != 0) return byLast < 0;
-    return a.first < b.first;
-  });
-  std::vector<Student> sorted;
-  sorted.reserve(students.size());
-  for (const Keyed& key : keys) sorted.push_back(std::move(students[key.index]));
-  students = std::move(sorted);
 }
 
 std::size_t mix(std::size_t seed, std::int64_t value) {
@@ -323,7 +301,7 @@ domain::ExamStats Gradebook::examStats(const Exam& exam) const {
 
 GradebookRef loadGradebook(const ReadContext& context, std::int64_t classId) {
   if (!context.findById<SchoolClass>(classId)) return nullptr;
-  return std::make_shared<const Gradebook>(ClassSnapshot::capture(context, classId));
+  return std::make_shared<const Gradebook>(ClassSnapshot::captureGrades(context, classId));
 }
 
 GradebookRef updateGradebook(const ReadContext& context, std::int64_t classId,

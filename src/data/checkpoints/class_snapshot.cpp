@@ -117,6 +117,11 @@ ClassSnapshot decodeTree(std::string_view text) {
   snapshot.exams = rowsOf<Exam>(json, "exams");
   snapshot.gradeEntries = rowsOf<GradeEntry>(json, "gradeEntries");
   snapshot.termGrades = rowsOf<TermGrade>(json, "termGrades");
+  // Written before the lesson record.
+  if (version >= 4) {
+    snapshot.lessons = rowsOf<Lesson>(json, "lessons");
+    snapshot.lessonEntries = rowsOf<LessonEntry>(json, "lessonEntries");
+  }
   return snapshot;
 }
 
@@ -142,23 +147,38 @@ bool readRows(std::string_view& in, std::string_view key, std::vector<Row>& rows
 // every error).
 std::optional<ClassSnapshot> decodeCompact(std::string_view in) {
   ClassSnapshot snapshot;
-  // Formats 2 and 3 have the same rows.
-  if (!json_text::readLiteral(in, "{\"format\":") ||
-      !(json_text::readLiteral(in, "2") || json_text::readLiteral(in, "3")) ||
+  // Formats 2 and 3 have the same rows; 4 adds the lessons at the end.
+  if (!json_text::readLiteral(in, "{\"format\":")) return std::nullopt;
+  const bool withLessons = json_text::readLiteral(in, "4");
+  if (!(withLessons || json_text::readLiteral(in, "2") || json_text::readLiteral(in, "3")) ||
       !json_text::readLiteral(in, ",\"class\":") || !readCompactJson(in, snapshot.schoolClass) ||
       !readRows(in, "students", snapshot.students) ||
       !readRows(in, "subjects", snapshot.subjects) ||
       !readRows(in, "tracks", snapshot.tracks) || !readRows(in, "exams", snapshot.exams) ||
       !readRows(in, "gradeEntries", snapshot.gradeEntries) ||
-      !readRows(in, "termGrades", snapshot.termGrades) || in != "}") {
+      !readRows(in, "termGrades", snapshot.termGrades)) {
     return std::nullopt;
   }
+  if (withLessons && (!readRows(in, "lessons", snapshot.lessons) ||
+                      !readRows(in, "lessonEntries", snapshot.lessonEntries))) {
+    return std::nullopt;
+  }
+  if (in != "}") return std::nullopt;
   return snapshot;
 }
 
 }  // namespace
 
 ClassSnapshot ClassSnapshot::capture(const ReadContext& context, std::int64_t classId) {
+  ClassSnapshot snapshot = captureGrades(context, classId);
+  std::vector<std::int64_t> subjectIds = idsOf(snapshot.subjects);
+  snapshot.lessons = selectWhereIn<Lesson>(context, "subject_id", subjectIds);
+  snapshot.lessonEntries =
+      selectWhereIn<LessonEntry>(context, "lesson_id", idsOf(snapshot.lessons));
+  return snapshot;
+}
+
+ClassSnapshot ClassSnapshot::captureGrades(const ReadContext& context, std::int64_t classId) {
   ClassSnapshot snapshot;
   {
     Statement statement =
@@ -188,7 +208,7 @@ Task<ClassSnapshot> ClassSnapshot::capture(AppDatabase& database, std::int64_t c
 std::string ClassSnapshot::encode() const {
   std::string out;
   // About 90 characters per grade entry and term grade, more for the other rows.
-  out.reserve(256 + 96 * (gradeEntries.size() + termGrades.size()) +
+  out.reserve(256 + 96 * (gradeEntries.size() + termGrades.size() + lessonEntries.size()) +
               256 * (students.size() + subjects.size() + tracks.size() + exams.size()));
   out += "{\"format\":";
   json_text::appendNumber(out, std::int64_t{currentFormat});
@@ -200,6 +220,8 @@ std::string ClassSnapshot::encode() const {
   appendRows(out, "exams", exams);
   appendRows(out, "gradeEntries", gradeEntries);
   appendRows(out, "termGrades", termGrades);
+  appendRows(out, "lessons", lessons);
+  appendRows(out, "lessonEntries", lessonEntries);
   out += '}';
   return out;
 }
@@ -222,6 +244,8 @@ void ClassSnapshot::insertInto(WriteContext& context) const {
   insertAll(context, exams);
   insertAll(context, gradeEntries);
   insertAll(context, termGrades);
+  insertAll(context, lessons);
+  insertAll(context, lessonEntries);
 }
 
 }  // namespace vidaroradi::data

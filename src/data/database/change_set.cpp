@@ -10,7 +10,7 @@ namespace vidaroradi::data {
 namespace {
 
 // Which tables lose rows when rows of a table are deleted (the foreign keys' cascades).
-const std::array<std::pair<std::string_view, std::string_view>, 8> kCascades{{
+const std::array<std::pair<std::string_view, std::string_view>, 11> kCascades{{
     {tables::schoolClasses, tables::students},
     {tables::schoolClasses, tables::subjects},
     {tables::subjects, tables::tracks},
@@ -19,6 +19,9 @@ const std::array<std::pair<std::string_view, std::string_view>, 8> kCascades{{
     {tables::exams, tables::gradeEntries},
     {tables::students, tables::gradeEntries},
     {tables::students, tables::termGrades},
+    {tables::subjects, tables::lessons},
+    {tables::lessons, tables::lessonEntries},
+    {tables::students, tables::lessonEntries},
 }};
 
 }  // namespace

@@ -109,6 +109,9 @@ inline std::optional<std::int64_t> scopeOf(const GradeEntryPatch& patch) {
 inline std::optional<std::int64_t> scopeOf(const TermGradePatch& patch) {
   return patch.subjectId.given() ? std::optional(*patch.subjectId) : std::nullopt;
 }
+inline std::optional<std::int64_t> scopeOf(const LessonEntryPatch& patch) {
+  return patch.lessonId.given() ? std::optional(*patch.lessonId) : std::nullopt;
+}
 
 // What a closure inside a transaction may do: read, write, and record its changes. The
 // helpers record their changes themselves; hand-written statements go through execute()
@@ -297,7 +300,7 @@ class AppDatabase : public std::enable_shared_from_this<AppDatabase> {
 
   const std::string& file() const { return file_; }
 
-  // The nine tables.
+  // The eleven tables.
   static const TableSchema& schoolClasses() { return tableSchema<SchoolClass>(); }
   static const TableSchema& students() { return tableSchema<Student>(); }
   static const TableSchema& subjects() { return tableSchema<Subject>(); }
@@ -307,6 +310,8 @@ class AppDatabase : public std::enable_shared_from_this<AppDatabase> {
   static const TableSchema& termGrades() { return tableSchema<TermGrade>(); }
   static const TableSchema& distributionPresets() { return tableSchema<DistributionPreset>(); }
   static const TableSchema& checkpoints() { return tableSchema<Checkpoint>(); }
+  static const TableSchema& lessons() { return tableSchema<Lesson>(); }
+  static const TableSchema& lessonEntries() { return tableSchema<LessonEntry>(); }
 
   // fn(ReadContext&) on the worker, outside a transaction; its value on the UI thread.
   template <class F, class T = std::invoke_result_t<F&, ReadContext&>>

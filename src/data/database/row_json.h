@@ -20,6 +20,8 @@ void appendJson(std::string& out, const GradeEntry& row);
 void appendJson(std::string& out, const TermGrade& row);
 void appendJson(std::string& out, const DistributionPreset& row);
 void appendJson(std::string& out, const Checkpoint& row);
+void appendJson(std::string& out, const Lesson& row);
+void appendJson(std::string& out, const LessonEntry& row);
 
 // Reads a row written by appendJson (every key in column order, no white space, integer
 // milliseconds) from the start of `in` and moves `in` past it. Returns false for anything
@@ -34,5 +36,7 @@ bool readCompactJson(std::string_view& in, GradeEntry& row);
 bool readCompactJson(std::string_view& in, TermGrade& row);
 bool readCompactJson(std::string_view& in, DistributionPreset& row);
 bool readCompactJson(std::string_view& in, Checkpoint& row);
+bool readCompactJson(std::string_view& in, Lesson& row);
+bool readCompactJson(std::string_view& in, LessonEntry& row);
 
 }  // namespace vidaroradi::data

@@ -18,5 +18,7 @@ void bindRow(Statement& statement, const GradeEntry& row);
 void bindRow(Statement& statement, const TermGrade& row);
 void bindRow(Statement& statement, const DistributionPreset& row);
 void bindRow(Statement& statement, const Checkpoint& row);
+void bindRow(Statement& statement, const Lesson& row);
+void bindRow(Statement& statement, const LessonEntry& row);
 
 }  // namespace vidaroradi::data

@@ -47,7 +47,14 @@ void upgrade(Connection& connection, int from) {
       update.run();
     }
   }
-  if (from < 3) createIndexes(connection);
+  if (from < 4) {
+    // The lesson record: the subject's mark scale, the lessons and every student's part.
+    connection.exec("ALTER TABLE \"subjects\" ADD COLUMN \"mark_scale\" TEXT NULL");
+    connection.exec(tableSchema<Lesson>().createStatement());
+    connection.exec(tableSchema<LessonEntry>().createStatement());
+  }
+  // Every index of the version, the older ones of version 3 too.
+  createIndexes(connection);
 }
 
 }  // namespace
@@ -71,13 +78,15 @@ const std::vector<IndexSchema>& allIndexSchemas() {
       {"exams_track_id", "exams", "track_id"},
       {"grade_entries_student_id", "grade_entries", "student_id"},
       {"term_grades_subject_id", "term_grades", "subject_id"},
+      {"lessons_subject_id", "lessons", "subject_id"},
+      {"lesson_entries_student_id", "lesson_entries", "student_id"},
   };
   return indexes;
 }
 
 void applySchema(Connection& connection) {
   int before = userVersion(connection);
-  // A file written by a newer program keeps its version: marking it 3 would make that
+  // A file written by a newer program keeps its version: marking it 4 would make that
   // program repeat its own upgrades on data that already has them.
   if (before < kSchemaVersion) {
     inTransaction(connection, [&] {

@@ -10,7 +10,7 @@
 
 namespace vidaroradi::data {
 
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // An index on a child column that a cascade follows: without it, deleting one class scans
 // every grade entry and term grade of the whole file for each of its students and subjects.
@@ -25,12 +25,12 @@ struct IndexSchema {
   std::string storedSql() const;
 };
 
-// The six indexes of version 3.
+// The six indexes of version 3 and the two of the lesson tables of version 4.
 const std::vector<IndexSchema>& allIndexSchemas();
 
-// Reads user_version: 0 creates the nine tables, their indexes and the "Standard" preset,
-// another version below 3 is upgraded (a newer version is left as it is); then foreign keys
-// are switched on and the version becomes 3. Creation and upgrade each run in one
+// Reads user_version: 0 creates the eleven tables, their indexes and the "Standard" preset,
+// another version below 4 is upgraded (a newer version is left as it is); then foreign keys
+// are switched on and the version becomes 4. Creation and upgrade each run in one
 // transaction, so a crash part-way leaves the file as before.
 void applySchema(Connection& connection);
 

@@ -7,6 +7,7 @@
 #include "data/checkpoints/payload_compression.h"
 #include "domain/averages.h"
 #include "domain/distribution.h"
+#include "domain/lesson_record.h"
 
 namespace vidaroradi::data {
 
@@ -65,6 +66,11 @@ const std::vector<SchemaAddition>& schemaAdditions() {
       {3, Kind::index, tables::exams, "exams_track_id"},
       {3, Kind::index, tables::gradeEntries, "grade_entries_student_id"},
       {3, Kind::index, tables::termGrades, "term_grades_subject_id"},
+      {4, Kind::column, tables::subjects, "mark_scale"},
+      {4, Kind::table, tables::lessons, ""},
+      {4, Kind::table, tables::lessonEntries, ""},
+      {4, Kind::index, tables::lessons, "lessons_subject_id"},
+      {4, Kind::index, tables::lessonEntries, "lesson_entries_student_id"},
   };
   return additions;
 }
@@ -125,6 +131,7 @@ Problem valueProblem(const Subject& row) {
   if (!validId(row.classId)) return problem("class_id");
   if (!isStoredName(row.name)) return problem("name");
   if (!validPosition(row.position)) return problem("position");
+  if (row.markScale && domain::validateMarkScale(*row.markScale)) return problem("mark_scale");
   return std::nullopt;
 }
 
@@ -200,11 +207,35 @@ Problem valueProblem(const Checkpoint& row) {
   return std::nullopt;
 }
 
+Problem valueProblem(const Lesson& row) {
+  if (!validId(row.id)) return problem("id");
+  if (!validId(row.subjectId)) return problem("subject_id");
+  if (!validTime(row.date)) return problem("date");
+  if (row.hours < 1 || row.hours > domain::kMaxLessonHours) return problem("hours");
+  if (!validTime(row.createdAt)) return problem("created_at");
+  return std::nullopt;
+}
+
+Problem valueProblem(const LessonEntry& row) {
+  if (!validId(row.lessonId)) return problem("lesson_id");
+  if (!validId(row.studentId)) return problem("student_id");
+  // Minutes only, and always, for a late student; an excuse only for one who is not there.
+  const bool late = row.attendance == domain::Attendance::late;
+  if (late != row.minutesLate.has_value()) return problem("minutes_late");
+  if (row.minutesLate && !domain::isValidMinutesLate(*row.minutesLate)) {
+    return problem("minutes_late");
+  }
+  if (row.excused && row.attendance == domain::Attendance::present) return problem("excused");
+  if (!domain::isValidLessonNote(row.note)) return problem("note");
+  return std::nullopt;
+}
+
 const std::vector<TableRules>& allTableRules() {
   static const std::vector<TableRules> rules{
       rulesFor<SchoolClass>(), rulesFor<Student>(),    rulesFor<Subject>(),
       rulesFor<Track>(),       rulesFor<Exam>(),       rulesFor<GradeEntry>(),
-      rulesFor<TermGrade>(),   rulesFor<DistributionPreset>(), rulesFor<Checkpoint>()};
+      rulesFor<TermGrade>(),   rulesFor<DistributionPreset>(), rulesFor<Checkpoint>(),
+      rulesFor<Lesson>(),      rulesFor<LessonEntry>()};
   return rules;
 }
 
@@ -216,6 +247,11 @@ const std::vector<CrossTableRule>& crossTableRules() {
        "OR g.\"points\" > e.\"total_points\")"},
       {1, "more than one default preset",
        "SELECT count(*) > 1 FROM \"distribution_presets\" WHERE \"is_default\" = 1"},
+      // A student's part in a lesson of another class would change that class unseen.
+      {4, "a lesson entry of a student of another class",
+       "SELECT count(*) FROM \"lesson_entries\" e JOIN \"lessons\" l ON l.\"id\" = "
+       "e.\"lesson_id\" JOIN \"subjects\" s ON s.\"id\" = l.\"subject_id\" JOIN "
+       "\"students\" t ON t.\"id\" = e.\"student_id\" WHERE t.\"class_id\" <> s.\"class_id\""},
   };
   return rules;
 }

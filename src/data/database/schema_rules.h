@@ -63,6 +63,8 @@ std::optional<std::string> valueProblem(const GradeEntry& row);
 std::optional<std::string> valueProblem(const TermGrade& row);
 std::optional<std::string> valueProblem(const DistributionPreset& row);
 std::optional<std::string> valueProblem(const Checkpoint& row);
+std::optional<std::string> valueProblem(const Lesson& row);
+std::optional<std::string> valueProblem(const LessonEntry& row);
 
 // A name as the program stores one: valid UTF-8, not blank, no control character, at most
 // kMaxStoredName characters.

@@ -378,7 +378,8 @@ struct Columns<Subject> {
           &R::classId, &P::classId),
       col("name", "name", "TEXT NOT NULL", true, &R::name, &P::name),
       col("position", "position", "INTEGER NOT NULL DEFAULT 0", false, &R::position,
-          &P::position));
+          &P::position),
+      col("mark_scale", "markScale", "TEXT NULL", false, &R::markScale, &P::markScale));
 };
 
 template <>
@@ -486,6 +487,56 @@ struct Columns<Checkpoint> {
       col("kind", "kind", "TEXT NOT NULL", true, &R::kind, &P::kind),
       col("label", "label", "TEXT NULL", false, &R::label, &P::label),
       col("payload", "payload", "TEXT NOT NULL", true, &R::payload, &P::payload));
+};
+
+template <>
+struct Columns<Lesson> {
+  using R = Lesson;
+  using P = LessonPatch;
+  static constexpr std::string_view table = tables::lessons;
+  static constexpr std::string_view key = "";
+  static constexpr auto all = std::make_tuple(
+      col("id", "id", kId, false, &R::id, &P::id),
+      col("subject_id", "subjectId",
+          "INTEGER NOT NULL REFERENCES \"subjects\" (\"id\") ON DELETE CASCADE", true,
+          &R::subjectId, &P::subjectId),
+      col("date", "date", "INTEGER NOT NULL", true, &R::date, &P::date),
+      col("hours", "hours", "INTEGER NOT NULL DEFAULT 1 CHECK (\"hours\" IN (1, 2))", false,
+          &R::hours, &P::hours),
+      col("created_at", "createdAt", kNow, false, &R::createdAt, &P::createdAt));
+};
+
+template <>
+struct Columns<LessonEntry> {
+  using R = LessonEntry;
+  using P = LessonEntryPatch;
+  static constexpr std::string_view table = tables::lessonEntries;
+  static constexpr std::string_view key = "PRIMARY KEY (\"lesson_id\", \"student_id\")";
+  static constexpr auto all = std::make_tuple(
+      col("lesson_id", "lessonId",
+          "INTEGER NOT NULL REFERENCES \"lessons\" (\"id\") ON DELETE CASCADE", true,
+          &R::lessonId, &P::lessonId),
+      col("student_id", "studentId",
+          "INTEGER NOT NULL REFERENCES \"students\" (\"id\") ON DELETE CASCADE", true,
+          &R::studentId, &P::studentId),
+      col("attendance", "attendance",
+          "TEXT NOT NULL DEFAULT 'present' CHECK (\"attendance\" IN ('present', 'missing', "
+          "'late'))",
+          false, &R::attendance, &P::attendance),
+      col("excused", "excused", "INTEGER NOT NULL DEFAULT 0 CHECK (\"excused\" IN (0, 1))",
+          false, &R::excused, &P::excused),
+      col("minutes_late", "minutesLate",
+          "INTEGER NULL CHECK (\"minutes_late\" BETWEEN 1 AND 240)", false, &R::minutesLate,
+          &P::minutesLate),
+      col("mark", "mark",
+          "TEXT NULL CHECK (\"mark\" IN ('plusPlus', 'plus', 'neutral', 'minus', "
+          "'minusMinus'))",
+          false, &R::mark, &P::mark),
+      col("homework_missing", "homeworkMissing",
+          "INTEGER NOT NULL DEFAULT 0 CHECK (\"homework_missing\" IN (0, 1))", false,
+          &R::homeworkMissing, &P::homeworkMissing),
+      col("note", "note", "TEXT NOT NULL DEFAULT '' CHECK (length(\"note\") <= 500)", false,
+          &R::note, &P::note));
 };
 
 template <class Row>
@@ -684,6 +735,8 @@ VIDARORADI_ROW_FUNCTIONS(GradeEntry, GradeEntryPatch)
 VIDARORADI_ROW_FUNCTIONS(TermGrade, TermGradePatch)
 VIDARORADI_ROW_FUNCTIONS(DistributionPreset, DistributionPresetPatch)
 VIDARORADI_ROW_FUNCTIONS(Checkpoint, CheckpointPatch)
+VIDARORADI_ROW_FUNCTIONS(Lesson, LessonPatch)
+VIDARORADI_ROW_FUNCTIONS(LessonEntry, LessonEntryPatch)
 
 #undef VIDARORADI_ROW_FUNCTIONS
 
@@ -716,7 +769,7 @@ const std::vector<const TableSchema*>& allTableSchemas() {
       &tableSchema<SchoolClass>(), &tableSchema<Student>(),    &tableSchema<Subject>(),
       &tableSchema<Track>(),       &tableSchema<Exam>(),       &tableSchema<GradeEntry>(),
       &tableSchema<TermGrade>(),   &tableSchema<DistributionPreset>(),
-      &tableSchema<Checkpoint>()};
+      &tableSchema<Checkpoint>(),  &tableSchema<Lesson>(),     &tableSchema<LessonEntry>()};
   return all;
 }
 

@@ -22,6 +22,7 @@
 #include "data/database/sqlite.h"
 #include "domain/date_time.h"
 #include "domain/enums.h"
+#include "domain/lesson_record.h"
 
 namespace vidaroradi::data {
 
@@ -40,6 +41,8 @@ inline constexpr std::string_view gradeEntries = "grade_entries";
 inline constexpr std::string_view termGrades = "term_grades";
 inline constexpr std::string_view distributionPresets = "distribution_presets";
 inline constexpr std::string_view checkpoints = "checkpoints";
+inline constexpr std::string_view lessons = "lessons";
+inline constexpr std::string_view lessonEntries = "lesson_entries";
 }  // namespace tables
 
 // ---- Row types -----------------------------------------------------------------------
@@ -80,6 +83,8 @@ struct Subject {
   std::int64_t classId = 0;
   std::string name{};
   int position = 0;
+  // The numbers the oral marks ++ to −− count as (domain::MarkScale); none for the default.
+  std::optional<Bounds> markScale{};
 
   static Subject read(const Statement& row, int firstColumn = 0);
   static Subject fromJson(const Json& json);
@@ -172,6 +177,37 @@ struct Checkpoint {
   bool operator==(const Checkpoint&) const = default;
 };
 
+// One lesson of a subject: a single or a double lesson on a day. Two lessons may share a day.
+struct Lesson {
+  std::int64_t id = 0;
+  std::int64_t subjectId = 0;
+  domain::DateTime date{};
+  int hours = 1;
+  domain::DateTime createdAt{};
+
+  static Lesson read(const Statement& row, int firstColumn = 0);
+  static Lesson fromJson(const Json& json);
+  Json toJson() const;
+  bool operator==(const Lesson&) const = default;
+};
+
+// One student's part in one lesson. A student without a row was present, without a mark.
+struct LessonEntry {
+  std::int64_t lessonId = 0;
+  std::int64_t studentId = 0;
+  domain::Attendance attendance = domain::Attendance::present;
+  bool excused = false;
+  std::optional<int> minutesLate{};  // 1 to 240 when late
+  std::optional<domain::LessonMark> mark{};
+  bool homeworkMissing = false;
+  std::string note{};
+
+  static LessonEntry read(const Statement& row, int firstColumn = 0);
+  static LessonEntry fromJson(const Json& json);
+  Json toJson() const;
+  bool operator==(const LessonEntry&) const = default;
+};
+
 // ---- Partial rows --------------------------------------------------------------------
 
 // One column of a partial row: absent (the default) or given. For a nullable column T is
@@ -220,6 +256,7 @@ struct SubjectPatch {
   Field<std::int64_t> classId{};
   Field<std::string> name{};
   Field<int> position{};
+  Field<std::optional<Bounds>> markScale{};
 };
 
 struct TrackPatch {
@@ -281,6 +318,27 @@ struct CheckpointPatch {
   Field<Bytes> payload{};
 };
 
+struct LessonPatch {
+  using Row = Lesson;
+  Field<std::int64_t> id{};
+  Field<std::int64_t> subjectId{};
+  Field<domain::DateTime> date{};
+  Field<int> hours{};
+  Field<domain::DateTime> createdAt{};
+};
+
+struct LessonEntryPatch {
+  using Row = LessonEntry;
+  Field<std::int64_t> lessonId{};
+  Field<std::int64_t> studentId{};
+  Field<domain::Attendance> attendance{};
+  Field<bool> excused{};
+  Field<std::optional<int>> minutesLate{};
+  Field<std::optional<domain::LessonMark>> mark{};
+  Field<bool> homeworkMissing{};
+  Field<std::string> note{};
+};
+
 // A given column of a partial row in its stored form.
 struct ColumnValue {
   std::string_view column{};
@@ -298,6 +356,8 @@ std::vector<ColumnValue> insertColumns(const GradeEntryPatch& patch);
 std::vector<ColumnValue> insertColumns(const TermGradePatch& patch);
 std::vector<ColumnValue> insertColumns(const DistributionPresetPatch& patch);
 std::vector<ColumnValue> insertColumns(const CheckpointPatch& patch);
+std::vector<ColumnValue> insertColumns(const LessonPatch& patch);
+std::vector<ColumnValue> insertColumns(const LessonEntryPatch& patch);
 
 // The given columns in column order, for an update (no column is required).
 std::vector<ColumnValue> updateColumns(const SchoolClassPatch& patch);
@@ -309,6 +369,8 @@ std::vector<ColumnValue> updateColumns(const GradeEntryPatch& patch);
 std::vector<ColumnValue> updateColumns(const TermGradePatch& patch);
 std::vector<ColumnValue> updateColumns(const DistributionPresetPatch& patch);
 std::vector<ColumnValue> updateColumns(const CheckpointPatch& patch);
+std::vector<ColumnValue> updateColumns(const LessonPatch& patch);
+std::vector<ColumnValue> updateColumns(const LessonEntryPatch& patch);
 
 // ---- Table descriptions --------------------------------------------------------------
 
@@ -361,8 +423,12 @@ template <>
 const TableSchema& tableSchema<DistributionPreset>();
 template <>
 const TableSchema& tableSchema<Checkpoint>();
+template <>
+const TableSchema& tableSchema<Lesson>();
+template <>
+const TableSchema& tableSchema<LessonEntry>();
 
-// All nine, in the order of creation.
+// All eleven, in the order of creation.
 const std::vector<const TableSchema*>& allTableSchemas();
 
 // ---- Converters ----------------------------------------------------------------------

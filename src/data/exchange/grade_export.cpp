@@ -8,6 +8,7 @@
 #include "domain/distribution.h"
 #include "domain/grade.h"
 #include "l10n/formatting.h"
+#include "l10n/lesson_texts.h"
 
 namespace vidaroradi::data {
 
@@ -68,7 +69,9 @@ void addFootnote(ExportSheet& sheet, const l10n::AppLocalizations& t) {
 }
 
 ExportSheet overviewSheet(const Gradebook& gradebook, domain::Term term, std::string name,
-                          const l10n::AppLocalizations& t) {
+                          const l10n::AppLocalizations& t, const LessonRecord* lessons) {
+  const bool attendance = lessons && lessons->hasLessons();
+  const auto& l = l10n::lessonTexts();
   ExportSheet sheet;
   sheet.name = std::move(name);
   sheet.columnWidths = {kNameWidth, kNameWidth, kStatusWidth};
@@ -79,6 +82,12 @@ ExportSheet overviewSheet(const Gradebook& gradebook, domain::Term term, std::st
     titles.push_back(title(t.trackAverage(subject.name)));
     sheet.columnWidths.insert(sheet.columnWidths.end(), {kWideValueWidth, kValueWidth});
   }
+  if (attendance) {
+    for (const auto& heading : {l.missedColumn(), l.unexcusedColumn(), l.minutesLateColumn()}) {
+      titles.push_back(title(heading));
+      sheet.columnWidths.push_back(kWideValueWidth);
+    }
+  }
   sheet.rows.push_back(std::move(titles));
   for (const auto& student : gradebook.students()) {
     auto row = studentCells(student, t);
@@ -86,6 +95,13 @@ ExportSheet overviewSheet(const Gradebook& gradebook, domain::Term term, std::st
       const auto summary = gradebook.termGradeSummary(student, subject, term);
       row.push_back(termGrade(summary));
       row.push_back(average(summary.average));
+    }
+    if (attendance) {
+      const auto totals = lessons->totalsOf(
+          student.id, attendancePeriodOf(lessons->schoolClass(), term));
+      for (int value : {totals.missed, totals.missedUnexcused, totals.minutesLate}) {
+        row.push_back(number(value));
+      }
     }
     sheet.rows.push_back(std::move(row));
   }
@@ -195,10 +211,10 @@ std::string sheetName(const std::string& wanted, const std::vector<std::string>&
 }
 
 GradeExport buildGradeExport(const Gradebook& gradebook, domain::Term term,
-                             const l10n::AppLocalizations& texts) {
+                             const l10n::AppLocalizations& texts, const LessonRecord* lessons) {
   GradeExport result;
   std::vector<std::string> names{texts.overviewTab()};
-  result.sheets.push_back(overviewSheet(gradebook, term, names.front(), texts));
+  result.sheets.push_back(overviewSheet(gradebook, term, names.front(), texts, lessons));
   for (const auto& subject : gradebook.subjects()) {
     names.push_back(sheetName(subject.name, names));
     result.sheets.push_back(subjectSheet(gradebook, subject, names.back(), texts));

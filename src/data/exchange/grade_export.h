@@ -11,6 +11,7 @@
 
 #include "data/exchange/cell_grid.h"
 #include "data/gradebook.h"
+#include "data/lesson_record.h"
 #include "domain/enums.h"
 #include "l10n/app_localizations.h"
 
@@ -46,9 +47,12 @@ struct GradeExport {
 // ("2-"), whole grades, averages and points are numbers; an absent student's result is
 // "abw."; a suggested term grade is marked "3*" (explained by the footnote); deactivated
 // students are marked "Inaktiv". Sheet names are unique, at most 31 characters and free of
-// the characters that spreadsheets refuse in them.
+// the characters that spreadsheets refuse in them. With a lesson record that has lessons the
+// overview ends in each student's missed lessons, unexcused ones and minutes late of the
+// term's attendance period.
 GradeExport buildGradeExport(const Gradebook& gradebook, domain::Term term,
-                             const l10n::AppLocalizations& texts);
+                             const l10n::AppLocalizations& texts,
+                             const LessonRecord* lessons = nullptr);
 
 // The names a sheet may carry: "[]:*?/\" replaced by "-", cut to 31 characters, and made
 // unique against the names taken so far (ignoring case) by " (2)", " (3)" ….

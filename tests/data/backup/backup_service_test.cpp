@@ -182,7 +182,7 @@ TEST_F(BackupTest, ExportWritesManifestDatabaseAndPicturesInOrder) {
   }
   ASSERT_EQ(names, expected);
 
-  EXPECT_EQ(entries[0].bytes, R"({"app":"vidaroradi","format":1,"schemaVersion":3,)"
+  EXPECT_EQ(entries[0].bytes, R"({"app":"vidaroradi","format":1,"schemaVersion":4,)"
                               R"("createdAt":"2025-03-05T13:07:09.123456Z","encrypted":false})");
   EXPECT_EQ(entries[1].bytes, readWholeFile(source.databaseFile()));
   EXPECT_EQ(entries[2].bytes, readWholeFile(source.pictures() / entries[2].name.substr(9)));
@@ -250,7 +250,7 @@ TEST_F(BackupTest, ImportThroughTheSessionReplacesTheDataAndSetsTheOldAside) {
 
   const auto contents = waitFor(service.read(file));
   EXPECT_EQ(contents.manifest,
-            (BackupManifest{.format = 1, .schemaVersion = 3, .createdAt = kExportTime}));
+            (BackupManifest{.format = 1, .schemaVersion = 4, .createdAt = kExportTime}));
   const BackupService importer{[] { return kImportTime; }};
   DatabaseSession session(target);
   waitFor(session.build());
@@ -305,7 +305,7 @@ TEST_F(BackupTest, BackupOfVersionTwoImportsAndGainsTheIndexes) {
   ASSERT_TRUE(session.database()) << session.state().errorMessage();
   waitFor(session.close());
 
-  EXPECT_EQ(testing::queryInt(target.databaseFile(), "PRAGMA user_version"), 3);
+  EXPECT_EQ(testing::queryInt(target.databaseFile(), "PRAGMA user_version"), 4);
   EXPECT_EQ(testing::queryInt(target.databaseFile(),
                               "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
                               "sql IS NOT NULL"),
@@ -335,7 +335,8 @@ TEST_F(BackupTest, ReadReportsWhyAFileCannotBeUsed) {
                                R"("createdAt":"2025-03-05T13:07:09Z","encrypted":false})")},
       {"newerVersion", withManifest(manifest(2, 2))},
       {"accepted", withManifest(manifest(1, 3))},
-      {"newerVersion", withManifest(manifest(1, 4))},
+      {"accepted", withManifest(manifest(1, 4))},
+      {"newerVersion", withManifest(manifest(1, 5))},
       {"invalid", withManifest(R"({"app":"vidaroradi","format":"1","schemaVersion":2,)"
                                R"("createdAt":"2025-03-05T13:07:09Z","encrypted":false})")},
       {"invalid", withManifest(R"({"app":"vidaroradi","format":1,"schemaVersion":2,)"
@@ -486,6 +487,82 @@ TEST(BackupTimestampTest, UtcWithMillisecondsAndMicrosecondsWhenPresent) {
   }
   EXPECT_EQ(parseIsoTimestamp("2025-03-05T14:07:09.5+01:00").microseconds, 1'741'180'029'500'000);
   EXPECT_THROW(parseIsoTimestamp("5. März 2025"), std::invalid_argument);
+}
+
+// A lesson with one student's entry beside the data set, written as the program writes it.
+void addLesson(const AppPaths& paths) {
+  auto db = waitFor(openDatabaseFile(paths.databaseFile(), std::nullopt));
+  waitFor(db->write([](WriteContext& c) {
+    const auto classId = c.select<SchoolClass>().at(0).id;
+    const auto studentId = c.select<Student>().at(0).id;
+    const auto subjectId = c.insert(SubjectPatch{.classId = classId, .name = "Mathe"});
+    const auto lessonId = c.insert(LessonPatch{
+        .subjectId = subjectId, .date = domain::DateTime::fromSeconds(1'730'000'000), .hours = 2});
+    c.insert(LessonEntryPatch{.lessonId = lessonId,
+                              .studentId = studentId,
+                              .attendance = domain::Attendance::late,
+                              .excused = true,
+                              .minutesLate = 10,
+                              .mark = domain::LessonMark::minus,
+                              .note = "Referat über Brüche"});
+  }));
+  waitFor(db->close());
+}
+
+std::vector<LessonEntry> lessonEntries(const AppPaths& paths) {
+  auto db = waitFor(openDatabaseFile(paths.databaseFile(), std::nullopt));
+  auto rows = waitFor(db->read([](ReadContext& c) { return c.select<LessonEntry>(); }));
+  waitFor(db->close());
+  return rows;
+}
+
+TEST_F(BackupTest, LessonsTravelInTheBackupAndCraftedLessonDataIsRefused) {
+  makeDataSet(source, std::nullopt, false);
+  addLesson(source);
+  const auto file = dir.path() / "lessons.vidaroradi";
+  exportData(source, file);
+  const BackupService importer{[] { return kImportTime; }};
+  waitFor(importer.install(waitFor(service.read(file)), target));
+  ASSERT_EQ(lessonEntries(target).size(), 1u);
+  EXPECT_EQ(lessonEntries(target), lessonEntries(source));
+
+  // The same database with one row changed the way the program never writes it. The file's
+  // own constraints are dropped first, as a crafted file would have them.
+  const std::pair<const char*, std::string> crafted[] = {
+      {"unknown student", "UPDATE lesson_entries SET student_id = 999"},
+      {"negative minutes", "UPDATE lesson_entries SET minutes_late = -5"},
+      {"minutes when present", "UPDATE lesson_entries SET attendance = 'present'"},
+      {"unknown mark", "UPDATE lesson_entries SET mark = 'superb'"},
+      {"unknown attendance", "UPDATE lesson_entries SET attendance = 'gone'"},
+      {"a long note", "UPDATE lesson_entries SET note = hex(randomblob(300))"},
+      {"a lesson of three hours", "UPDATE lessons SET hours = 3"},
+      {"a lesson of no subject", "UPDATE lessons SET subject_id = 999"},
+  };
+  for (const auto& [what, change] : crafted) {
+    SCOPED_TRACE(what);
+    const auto copy = dir.path() / ("crafted-" + std::to_string(++made) + ".sqlite");
+    std::filesystem::copy_file(source.databaseFile(), copy);
+    {
+      Connection connection = Connection::open(copy.string());
+      connection.exec("PRAGMA writable_schema = ON");
+      connection.exec(
+          "UPDATE sqlite_master SET sql = replace(replace(replace(replace(replace(sql, "
+          "'CHECK (\"minutes_late\" BETWEEN 1 AND 240)', ''), "
+          "'CHECK (\"hours\" IN (1, 2))', ''), "
+          "'CHECK (length(\"note\") <= 500)', ''), "
+          "'CHECK (\"mark\" IN (''plusPlus'', ''plus'', ''neutral'', ''minus'', "
+          "''minusMinus''))', ''), "
+          "'CHECK (\"attendance\" IN (''present'', ''missing'', ''late''))', '') "
+          "WHERE name IN ('lessons', 'lesson_entries')");
+    }
+    {
+      Connection connection = Connection::open(copy.string());
+      connection.exec(change);
+    }
+    const auto archive =
+        archiveOf({{"manifest.json", manifest(1, 4)}, {"database.sqlite", readWholeFile(copy)}});
+    EXPECT_NE(readFailure(archive), "accepted");
+  }
 }
 
 }  // namespace

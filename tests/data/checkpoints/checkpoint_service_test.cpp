@@ -224,7 +224,7 @@ TEST_F(CheckpointTest, FailedRestoreChangesNothing) {
   ClassSnapshot before = capture(s.classId);
   auto unreadable = waitFor(db->write([&](WriteContext& c) {
     std::string payload = before.encode();
-    payload.replace(payload.find("\"format\":3"), 10, "\"format\":4");
+    payload.replace(payload.find("\"format\":4"), 10, "\"format\":5");
     return c.insert(CheckpointPatch{.classId = s.classId,
                                     .className = "7b",
                                     .startYear = 2024,
@@ -236,7 +236,7 @@ TEST_F(CheckpointTest, FailedRestoreChangesNothing) {
     waitFor(repository->restore(unreadable));
     FAIL() << "restored a format-4 payload";
   } catch (const UnsupportedCheckpointFormat& e) {
-    EXPECT_STREQ(e.what(), "Unknown checkpoint format 4");
+    EXPECT_STREQ(e.what(), "Unknown checkpoint format 5");
   }
   EXPECT_THROW(waitFor(repository->restore(unreadable + 1)), std::out_of_range);
   EXPECT_EQ(capture(s.classId), before);

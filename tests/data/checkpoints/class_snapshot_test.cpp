@@ -64,13 +64,13 @@ TEST_F(ClassSnapshotTest, EncodeAndDecodeGiveTheCapturedRowsFieldByField) {
 TEST_F(ClassSnapshotTest, EncodesCompactlyWithTheKeysInOrder) {
   auto id = addClass("5c", 2025);
   std::string text = capture(*db, id).encode();
-  std::string prefix = "{\"format\":3,\"class\":{\"id\":" + std::to_string(id) +
+  std::string prefix = "{\"format\":4,\"class\":{\"id\":" + std::to_string(id) +
                        ",\"name\":\"5c\",\"startYear\":2025,\"secondHalfStart\":1738364400000,"
                        "\"createdAt\":";
   EXPECT_EQ(text.substr(0, prefix.size()), prefix);
   EXPECT_TRUE(text.ends_with(
       "},\"students\":[],\"subjects\":[],\"tracks\":[],\"exams\":[],\"gradeEntries\":[],"
-      "\"termGrades\":[]}"))
+      "\"termGrades\":[],\"lessons\":[],\"lessonEntries\":[]}"))
       << text;
   EXPECT_EQ(text.find(' '), std::string::npos);
 }
@@ -139,15 +139,17 @@ TEST_F(ClassSnapshotTest, RejectsPayloadsItCannotRead) {
   const std::string rest =
       R"("class":{"id":4,"name":"6a","startYear":2019,"secondHalfStart":0,"createdAt":0},)"
       R"("students":[],"subjects":[],"tracks":[],"exams":[],"gradeEntries":[],"termGrades":[]})";
-  for (const Bytes& newer : {Bytes(R"({"format":4,)" + rest),
-                             compressPayload(R"({"format":4,)" + rest)}) {
+  for (const Bytes& newer : {Bytes(R"({"format":5,)" + rest),
+                             compressPayload(R"({"format":5,)" + rest)}) {
     try {
       ClassSnapshot::decode(newer);
-      FAIL() << "format 4 decoded";
+      FAIL() << "format 5 decoded";
     } catch (const UnsupportedCheckpointFormat& e) {
-      EXPECT_STREQ(e.what(), "Unknown checkpoint format 4");
+      EXPECT_STREQ(e.what(), "Unknown checkpoint format 5");
     }
   }
+  // Format 4 carries the lessons; without them it is broken.
+  EXPECT_ANY_THROW(ClassSnapshot::decode(R"({"format":4,)" + rest));
   EXPECT_NO_THROW(ClassSnapshot::decode(R"({"format":2,)" + rest));
   EXPECT_NO_THROW(ClassSnapshot::decode(R"({"format":3,)" + rest));
 

@@ -36,6 +36,8 @@ std::string treeEncoding(const ClassSnapshot& snapshot) {
   json["exams"] = rows(snapshot.exams);
   json["gradeEntries"] = rows(snapshot.gradeEntries);
   json["termGrades"] = rows(snapshot.termGrades);
+  json["lessons"] = rows(snapshot.lessons);
+  json["lessonEntries"] = rows(snapshot.lessonEntries);
   return json.dump();
 }
 

@@ -61,10 +61,28 @@ inline std::int64_t queryInt(const std::filesystem::path& file, const std::strin
 
 // Turns a file of the current schema into the version-2 file an older program wrote: the
 // same tables without the indexes of version 3.
+// Turns a file of ours into the layout of version 3: no lesson tables, subjects without their
+// mark scale (the engine cannot drop a column, so the table is copied).
+inline void makeVersionThree(const std::filesystem::path& file) {
+  Connection connection = Connection::open(file.string());
+  connection.exec(
+      "PRAGMA foreign_keys = OFF;"
+      "DROP TABLE \"lesson_entries\"; DROP TABLE \"lessons\";"
+      "CREATE TABLE \"subjects_3\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+      "\"class_id\" INTEGER NOT NULL REFERENCES \"school_classes\" (\"id\") ON DELETE CASCADE, "
+      "\"name\" TEXT NOT NULL, \"position\" INTEGER NOT NULL DEFAULT 0);"
+      "INSERT INTO \"subjects_3\" SELECT \"id\", \"class_id\", \"name\", \"position\" "
+      "FROM \"subjects\";"
+      "DROP TABLE \"subjects\"; ALTER TABLE \"subjects_3\" RENAME TO \"subjects\";"
+      "CREATE INDEX \"subjects_class_id\" ON \"subjects\" (\"class_id\");"
+      "PRAGMA user_version = 3;");
+}
+
 inline void makeVersionTwo(const std::filesystem::path& file) {
+  makeVersionThree(file);
   Connection connection = Connection::open(file.string());
   for (const IndexSchema& index : allIndexSchemas()) {
-    connection.exec("DROP INDEX \"" + std::string(index.name) + "\"");
+    connection.exec("DROP INDEX IF EXISTS \"" + std::string(index.name) + "\"");
   }
   connection.exec("PRAGMA user_version = 2");
 }

@@ -67,8 +67,9 @@ TEST_F(AppDatabaseTest, DeletingAClassReportsEveryTableThatLosesRowsAndKeepsChec
 
   ASSERT_EQ(recorder.published.size(), 1u);
   EXPECT_EQ(recorder.published[0].tables(),
-            (std::vector<std::string>{"exams", "grade_entries", "school_classes", "students",
-                                      "subjects", "term_grades", "tracks"}));
+            (std::vector<std::string>{"exams", "grade_entries", "lesson_entries", "lessons",
+                                      "school_classes", "students", "subjects", "term_grades",
+                                      "tracks"}));
   auto counts = waitFor(db->read([](ReadContext& ctx) {
     return std::vector<std::size_t>{ctx.select<Student>().size(), ctx.select<Subject>().size(),
                                     ctx.select<Track>().size(),   ctx.select<Exam>().size(),
@@ -86,7 +87,10 @@ TEST_F(AppDatabaseTest, WidenedDeletionsFollowTheCascadeChain) {
   };
   const std::vector<Case> cases = {
       {"tracks", {"exams", "grade_entries", "tracks"}},
-      {"students", {"grade_entries", "students", "term_grades"}},
+      {"students", {"grade_entries", "lesson_entries", "students", "term_grades"}},
+      {"subjects", {"exams", "grade_entries", "lesson_entries", "lessons", "subjects",
+                    "term_grades", "tracks"}},
+      {"lessons", {"lesson_entries", "lessons"}},
       {"exams", {"exams", "grade_entries"}},
       {"checkpoints", {"checkpoints"}},
   };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ const std::vector<std::pair<std::string, std::vector<ColumnInfo>>> kExpectedTabl
      {{"id", "INTEGER", true, none, 1},
       {"class_id", "INTEGER", true, none, 0},
       {"name", "TEXT", true, none, 0},
-      {"position", "INTEGER", true, "0", 0}}},
+      {"position", "INTEGER", true, "0", 0},
+      {"mark_scale", "TEXT", false, none, 0}}},
     {"tracks",
      {{"id", "INTEGER", true, none, 1},
       {"subject_id", "INTEGER", true, none, 0},
@@ -103,6 +105,21 @@ const std::vector<std::pair<std::string, std::vector<ColumnInfo>>> kExpectedTabl
       {"kind", "TEXT", true, none, 0},
       {"label", "TEXT", false, none, 0},
       {"payload", "TEXT", true, none, 0}}},
+    {"lessons",
+     {{"id", "INTEGER", true, none, 1},
+      {"subject_id", "INTEGER", true, none, 0},
+      {"date", "INTEGER", true, none, 0},
+      {"hours", "INTEGER", true, "1", 0},
+      {"created_at", "INTEGER", true, kNow, 0}}},
+    {"lesson_entries",
+     {{"lesson_id", "INTEGER", true, none, 1},
+      {"student_id", "INTEGER", true, none, 2},
+      {"attendance", "TEXT", true, "'present'", 0},
+      {"excused", "INTEGER", true, "0", 0},
+      {"minutes_late", "INTEGER", false, none, 0},
+      {"mark", "TEXT", false, none, 0},
+      {"homework_missing", "INTEGER", true, "0", 0},
+      {"note", "TEXT", true, "''", 0}}},
 };
 
 // Every index with a statement of its own (not those behind the keys): name, table, text.
@@ -110,6 +127,10 @@ const std::vector<std::vector<std::string>> kExpectedIndexes = {
     {"exams_track_id", "exams", R"(CREATE INDEX "exams_track_id" ON "exams" ("track_id"))"},
     {"grade_entries_student_id", "grade_entries",
      R"(CREATE INDEX "grade_entries_student_id" ON "grade_entries" ("student_id"))"},
+    {"lesson_entries_student_id", "lesson_entries",
+     R"(CREATE INDEX "lesson_entries_student_id" ON "lesson_entries" ("student_id"))"},
+    {"lessons_subject_id", "lessons",
+     R"(CREATE INDEX "lessons_subject_id" ON "lessons" ("subject_id"))"},
     {"students_class_id", "students",
      R"(CREATE INDEX "students_class_id" ON "students" ("class_id"))"},
     {"subjects_class_id", "subjects",
@@ -141,16 +162,16 @@ std::string plan(Connection& connection, const std::string& sql) {
 
 using SchemaTest = DatabaseTest;
 
-TEST_F(SchemaTest, FreshFileHasVersionThreeTheNineTablesTheirIndexesAndTheStandardPreset) {
+TEST_F(SchemaTest, FreshFileHasVersionFourTheElevenTablesTheirIndexesAndTheStandardPreset) {
   auto db = open();
   waitFor(db->close());
 
   Connection connection = Connection::open(file().string());
-  EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 3);
+  EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 4);
   EXPECT_EQ(indexes(connection), kExpectedIndexes);
   EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
                              "name NOT LIKE 'sqlite_%'"),
-            9);
+            11);
   EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE type IN "
                              "('view', 'trigger')"),
             0);
@@ -199,9 +220,15 @@ TEST_F(SchemaTest, VersionOneFileGainsAvatarSeedsAsLastColumn) {
         "INSERT INTO \"students\" (\"class_id\", \"first_name\", \"last_name\") VALUES "
         "(1, 'Ada', 'L'), (1, 'Bob', 'M'), (1, 'Cy', 'N');"
         "PRAGMA user_version = 1;");
-    // The other seven tables had in version 1 the columns they have now.
+    // The other seven tables had in version 1 the columns they have in version 3.
     for (const TableSchema* table : allTableSchemas()) {
-      if (table->name != "school_classes" && table->name != "students") {
+      if (table->name == "subjects") {
+        connection.exec(
+            "CREATE TABLE \"subjects\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+            "\"class_id\" INTEGER NOT NULL REFERENCES \"school_classes\" (\"id\") ON DELETE "
+            "CASCADE, \"name\" TEXT NOT NULL, \"position\" INTEGER NOT NULL DEFAULT 0)");
+      } else if (table->name != "school_classes" && table->name != "students" &&
+                 table->name != "lessons" && table->name != "lesson_entries") {
         connection.exec(table->createStatement());
       }
     }
@@ -220,7 +247,7 @@ TEST_F(SchemaTest, VersionOneFileGainsAvatarSeedsAsLastColumn) {
   auto columns = tableInfo(connection, "students");
   ASSERT_EQ(columns.size(), 8u);
   EXPECT_EQ(columns.back(), (ColumnInfo{"avatar_seed", "TEXT", true, "''", 0}));
-  EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 3);
+  EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 4);
 }
 
 TEST_F(SchemaTest, VersionTwoFileGainsTheIndexesWithItsDataUnchanged) {
@@ -242,8 +269,16 @@ TEST_F(SchemaTest, VersionTwoFileGainsTheIndexesWithItsDataUnchanged) {
   EXPECT_EQ(indexes(connection), kExpectedIndexes);
   EXPECT_THAT(plan(connection, "SELECT 1 FROM grade_entries WHERE student_id = 1"),
               ::testing::HasSubstr("USING COVERING INDEX grade_entries_student_id"));
-  EXPECT_EQ(reliability::dumpRows(file(), std::nullopt),
-            "user_version=3\n" + before.substr(before.find('\n') + 1));
+  // The rows as they were; subjects gain an empty mark scale, and the lesson tables come.
+  std::string expected = "user_version=4\n";
+  bool inSubjects = false;
+  std::istringstream lines(before.substr(before.find('\n') + 1));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("[")) inSubjects = line == "[subjects]";
+    expected += line + (inSubjects && !line.starts_with("[") ? "5:|" : "") + "\n";
+  }
+  expected += "[lessons]\n[lesson_entries]\n";
+  EXPECT_EQ(reliability::dumpRows(file(), std::nullopt), expected);
 }
 
 TEST_F(SchemaTest, FileOfANewerVersionIsRefusedAndKeepsItsVersion) {

@@ -28,7 +28,11 @@ TEST(RowJson, EveryRowTypeWritesItsKeysInColumnOrderAndReadsItselfBack) {
       {Student{2, 1, "Ada", "L", std::nullopt, "a1b2c3", false, DateTime{-1}}.toJson(),
        R"({"id":2,"classId":1,"firstName":"Ada","lastName":"L","picture":null,"avatarSeed":"a1b2c3","active":false,"deactivatedAt":-1})",
        roundTrip(Student{})},
-      {Subject{3, 1, "Mathe", 2}.toJson(), R"({"id":3,"classId":1,"name":"Mathe","position":2})",
+      {Subject{3, 1, "Mathe", 2}.toJson(),
+       R"({"id":3,"classId":1,"name":"Mathe","position":2,"markScale":null})",
+       roundTrip(Subject{})},
+      {Subject{3, 1, "Mathe", 2, Bounds{15, 12, 9, 6, 3}}.toJson(),
+       R"({"id":3,"classId":1,"name":"Mathe","position":2,"markScale":[15.0,12.0,9.0,6.0,3.0]})",
        roundTrip(Subject{})},
       {Track{4, 3, "Mündlich", 1.0, 0}.toJson(),
        R"({"id":4,"subjectId":3,"name":"Mündlich","weight":1.0,"position":0})",
@@ -48,6 +52,14 @@ TEST(RowJson, EveryRowTypeWritesItsKeysInColumnOrderAndReadsItselfBack) {
            .toJson(),
        R"({"id":7,"classId":1,"className":"7b","startYear":2024,"createdAt":1714566605123,"kind":"beforeDelete","label":"vor","payload":"{}"})",
        roundTrip(Checkpoint{})},
+      {Lesson{8, 3, when, 2, when}.toJson(),
+       R"({"id":8,"subjectId":3,"date":1714566605123,"hours":2,"createdAt":1714566605123})",
+       roundTrip(Lesson{})},
+      {LessonEntry{8, 2, domain::Attendance::late, true, 12, domain::LessonMark::minusMinus, true,
+                   "\u00fcber"}
+           .toJson(),
+       R"({"lessonId":8,"studentId":2,"attendance":"late","excused":true,"minutesLate":12,"mark":"minusMinus","homeworkMissing":true,"note":"über"})",
+       roundTrip(LessonEntry{})},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.written.dump(), c.expected);

@@ -33,7 +33,7 @@ TEST_F(UntrustedFileTest, OwnFilesPassTheChecks) {
   std::filesystem::remove(file());
   reliability::createSampleDatabase(file(), std::nullopt);
   EXPECT_EQ(testing::queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE type = 'index'"),
-            2 + static_cast<std::int64_t>(allIndexSchemas().size()));
+            3 + static_cast<std::int64_t>(allIndexSchemas().size()));
   EXPECT_EQ(openFailure(file(), std::nullopt), "opened");
   // A file of version 2, which has none of them.
   testing::makeVersionTwo(file());

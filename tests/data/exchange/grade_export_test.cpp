@@ -262,6 +262,46 @@ TEST_F(GradeExportTest, CsvOfTheOverviewOpensAsGermanColumns) {
             "Özdemir;Ben;Inaktiv;4*;3,7\r\n");
 }
 
+TEST_F(GradeExportTest, OverviewEndsInTheAttendanceTotalsOnceThereAreLessons) {
+  const auto snapshot = sampleClass();
+  const std::vector<Lesson> lessons{
+      {.id = 1, .subjectId = 10, .date = at(kAutumn), .hours = 2},
+      {.id = 2, .subjectId = 20, .date = at(kAutumn + 86400), .hours = 1},
+      {.id = 3, .subjectId = 10, .date = at(kSpring), .hours = 1}};
+  const std::vector<LessonEntry> entries{
+      {.lessonId = 1, .studentId = 1, .attendance = domain::Attendance::missing, .excused = true},
+      {.lessonId = 2, .studentId = 1, .attendance = domain::Attendance::missing},
+      {.lessonId = 3, .studentId = 1, .attendance = domain::Attendance::late, .minutesLate = 12},
+  };
+  const LessonRecord record(snapshot.schoolClass, snapshot.students, snapshot.subjects, lessons,
+                            entries);
+  const auto columnsOf = [&](Term term, const LessonRecord* with) {
+    const auto bytes = xlsxBytes(buildGradeExport(book, term, texts(), with), 1);
+    return readWorkbook(bytes, WorkbookFormat::xlsx).front();
+  };
+  const auto without = columnsOf(Term::midterm, nullptr);
+  const auto midterm = columnsOf(Term::midterm, &record);
+  const auto year = columnsOf(Term::finalTerm, &record);
+  const std::size_t first = without.rows.front().size();
+  ASSERT_EQ(midterm.rows.front().size(), first + 3);
+  EXPECT_EQ(cellText(midterm.at(0, first)), "Fehlstunden");
+  EXPECT_EQ(cellText(midterm.at(0, first + 1)), "unentschuldigt");
+  EXPECT_EQ(cellText(midterm.at(0, first + 2)), "Min. verspätet");
+  // Anna Zander is the last row (names in order: Özdemir sorts after Zander, "=Müller" first).
+  std::size_t anna = 0;
+  for (std::size_t r = 1; r < midterm.rows.size(); ++r) {
+    if (cellText(midterm.at(r, 1)) == "Anna") anna = r;
+  }
+  ASSERT_NE(anna, 0u);
+  EXPECT_TRUE(sameCell(midterm.at(anna, first), 3.0));      // a double and a single lesson
+  EXPECT_TRUE(sameCell(midterm.at(anna, first + 1), 1.0));  // the single one unexcused
+  EXPECT_TRUE(sameCell(midterm.at(anna, first + 2), 0.0));
+  EXPECT_TRUE(sameCell(year.at(anna, first + 2), 12.0));    // the year counts the spring
+  // Without lessons nothing changes.
+  const LessonRecord empty(snapshot.schoolClass, snapshot.students, snapshot.subjects, {}, {});
+  EXPECT_EQ(columnsOf(Term::midterm, &empty).rows.front().size(), first);
+}
+
 TEST(SheetNameTest, MakesNamesThatSpreadsheetsAccept) {
   const std::vector<std::string> taken{"Übersicht", "Mathe"};
   EXPECT_EQ(sheetName("Bio/Chemie [AG]", taken), "Bio-Chemie -AG-");

@@ -117,7 +117,13 @@ std::string dumpRows(const std::filesystem::path& file, const std::optional<std:
   }
   for (const char* table : {"school_classes", "students", "subjects", "tracks", "exams",
                             "grade_entries", "term_grades", "distribution_presets",
-                            "checkpoints"}) {
+                            "checkpoints", "lessons", "lesson_entries"}) {
+    // The lesson tables came with version 4.
+    auto exists = connection.prepare(
+        "SELECT count(*) FROM sqlite_master WHERE \"type\" = 'table' AND \"name\" = ?");
+    exists.bind(1, std::string(table));
+    exists.step();
+    if (exists.getInt64(0) == 0) continue;
     out += std::string("[") + table + "]\n";
     auto rows = connection.prepare(std::string("SELECT * FROM \"") + table + "\" ORDER BY rowid");
     while (rows.step()) {
