@@ -11,6 +11,7 @@
 #include "features/settings/backup_section.h"
 #include "features/settings/settings_screen.h"
 #include "features/exams/exam_screen.h"
+#include "features/lessons/lesson_screen.h"
 #include "features/settings/database_error_screen.h"
 #include "features/settings/unlock_screen.h"
 #include "features/students/student_screen.h"
@@ -48,6 +49,8 @@ Screens programScreens() {
              {"students/:studentId",
               screen<features::StudentScreen>(services, "classId", "studentId"), {}},
              {"exams/:examId", screen<features::ExamScreen>(services, "classId", "examId"), {}},
+             {"lessons/:lessonId",
+              screen<features::LessonScreen>(services, "classId", "lessonId"), {}},
          }},
     }};
   };

@@ -102,16 +102,12 @@ class LessonTexts {
   // The shortcuts window.
   std::string shortcutsGroup() const { return "Stunde erfassen"; }
   std::string shortcutMarks() const { return "Bewertung ++ bis −−"; }
-  std::string shortcutMarkSigns() const { return "Bewertung +, o, −"; }
-  std::string shortcutClearMark() const { return "Bewertung entfernen"; }
-  std::string shortcutMissing() const { return "Fehlt"; }
+  std::string shortcutMarkSigns() const { return "Bewertung +, o, − oder keine"; }
+  std::string shortcutPresentOrMissing() const { return "Anwesend, fehlt"; }
   std::string shortcutLate() const { return "Verspätet, dann die Minuten"; }
-  std::string shortcutPresent() const { return "Anwesend"; }
-  std::string shortcutExcused() const { return "Entschuldigt"; }
-  std::string shortcutHomework() const { return "Hausaufgabe fehlt"; }
+  std::string shortcutExcusedOrHomework() const { return "Entschuldigt, Hausaufgabe fehlt"; }
   std::string shortcutNote() const { return "Notiz schreiben"; }
-  std::string shortcutNextStudent() const { return "Nächster Schüler"; }
-  std::string shortcutPreviousStudent() const { return "Voriger Schüler"; }
+  std::string shortcutMoveStudent() const { return "Nächster, voriger Schüler"; }
 };
 
 const LessonTexts& lessonTexts();

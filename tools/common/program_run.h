@@ -13,6 +13,7 @@
 #include "data/repositories/checkpoint_repository.h"
 #include "data/repositories/class_repository.h"
 #include "data/repositories/exam_repository.h"
+#include "data/repositories/lesson_repository.h"
 #include "data/repositories/preset_repository.h"
 #include "data/repositories/student_repository.h"
 #include "data/repositories/subject_repository.h"
@@ -44,7 +45,8 @@ struct ProgramRun {
         subjects(database, writer),
         exams(database, writer, clock.clock()),
         presets(database),
-        checkpointList(checkpoints, writer) {}
+        checkpointList(checkpoints, writer),
+        lessons(database, writer, clock.clock()) {}
 
   data::CheckpointService checkpoints;
   data::ClassWriter writer;
@@ -54,6 +56,7 @@ struct ProgramRun {
   data::ExamRepository exams;
   data::PresetRepository presets;
   data::CheckpointRepository checkpointList;
+  data::LessonRepository lessons;
 };
 
 }  // namespace vidaroradi::tools

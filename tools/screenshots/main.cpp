@@ -42,6 +42,7 @@
 #include "features/classes/overview_tab.h"
 #include "features/exams/exam_dialog.h"
 #include "features/exams/exam_screen.h"
+#include "features/lessons/lesson_screen.h"
 #include "features/exchange/student_import_flow.h"
 #include "features/exams/stats_panel.h"
 #include "features/reports/report_builder.h"
@@ -351,6 +352,19 @@ int main(int argc, char** argv) {
         return screens.size() == 1 && screens[0]->view() != nullptr;
       });
       capture(out / "exam-warning.png");
+
+      // A biology lesson being recorded: the third student's row has the keyboard.
+      go(services, app::Routes::lesson(classId, ids.lessonId));
+      waitForContent(root, "lesson screen", [&] {
+        auto screens = testing::ui::descendantsOf<features::LessonScreen>(root);
+        return screens.size() == 1 && screens[0]->view() != nullptr;
+      });
+      {
+        auto* view = testing::ui::descendantsOf<features::LessonScreen>(root)[0]->view();
+        if (view->rows().size() > 2) view->rows()[2]->grab_focus();
+        pump(std::chrono::milliseconds(100));
+      }
+      capture(out / "lesson-screen.png");
 
       // The reports, from the gradebook the exam screen follows.
       const auto& loadedBook = services.read(app::services::gradebook(classId));

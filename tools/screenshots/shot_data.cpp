@@ -153,6 +153,35 @@ class Filler {
       ProgramRun run(database_, clock_);
       waitFor(run.checkpointList.createManual(ids_.classId, "Zeugnis"));
     }
+    // Biology's lessons of the autumn, the last one with marks, absences and a note.
+    clock_.set(daysBefore(now, 3, 13, 30));
+    {
+      ProgramRun run(database_, clock_);
+      const std::array<std::pair<int, int>, 6> days{{{10, 7}, {10, 14}, {10, 21}, {11, 4},
+                                                      {11, 11}, {11, 18}}};
+      for (int week = 0; week < 6; ++week) {
+        const auto [month, day] = days[static_cast<std::size_t>(week)];
+        const auto lesson =
+            waitFor(run.lessons.create(biology_.id, date(month, day), week % 3 == 0 ? 2 : 1));
+        ids_.lessonId = lesson;
+        for (std::size_t i = 0; i < students_.size(); ++i) {
+          const int pick = static_cast<int>((i * 5 + static_cast<std::size_t>(week) * 3) % 9);
+          if (pick < 5) {
+            const double grade = kPupils[i].ability + spread(week, static_cast<int>(i));
+            const int mark = std::clamp(static_cast<int>(std::lround(grade)) - 1, 0, 4);
+            waitFor(run.lessons.setMark(lesson, students_[i],
+                                        static_cast<domain::LessonMark>(mark)));
+          }
+        }
+        waitFor(run.lessons.setAttendance(lesson, students_[(week * 5 + 4) % 12],
+                                          domain::Attendance::missing));
+      }
+      waitFor(run.lessons.setExcused(ids_.lessonId, students_[(5 * 5 + 4) % 12], true));
+      waitFor(run.lessons.setAttendance(ids_.lessonId, students_[1], domain::Attendance::late,
+                                        10));
+      waitFor(run.lessons.setHomeworkMissing(ids_.lessonId, students_[7], true));
+      waitFor(run.lessons.setNote(ids_.lessonId, students_[2], "Versuch sehr gut erklärt"));
+    }
     // Yesterday: the newest maths test, being marked.
     clock_.set(daysBefore(now, 1, 20, 15));
     {

@@ -17,6 +17,7 @@ struct ShotIds {
   std::int64_t subjectId = 0;  // Mathematik
   std::int64_t examId = 0;     // the newest maths test: points, partly graded, one absent
   std::int64_t hardExamId = 0;  // an English test with too many results below "ausreichend"
+  std::int64_t lessonId = 0;    // a biology lesson with marks, absences and notes
 };
 
 // Creates the database in the data directory. Runs the main loop while it waits.

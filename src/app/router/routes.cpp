@@ -24,6 +24,10 @@ std::string Routes::checkpoints(std::int64_t classId) {
   return schoolClass(classId) + "/checkpoints";
 }
 
+std::string Routes::lesson(std::int64_t classId, std::int64_t lessonId) {
+  return schoolClass(classId) + "/lessons/" + std::to_string(lessonId);
+}
+
 std::vector<std::string> pathSegments(std::string_view path) {
   path = path.substr(0, path.find_first_of("?#"));
   std::vector<std::string> segments;

@@ -21,6 +21,7 @@ struct Routes {
   static std::string subject(std::int64_t classId, std::int64_t subjectId);
   static std::string exam(std::int64_t classId, std::int64_t examId);
   static std::string checkpoints(std::int64_t classId);
+  static std::string lesson(std::int64_t classId, std::int64_t lessonId);
 };
 
 // The non-empty segments of a location path; a query or fragment is ignored.

@@ -2,6 +2,7 @@
 
 #include "app/app_texts.h"
 #include "app/shortcuts/screen_actions.h"
+#include "l10n/lesson_texts.h"
 
 namespace vidaroradi::app {
 
@@ -12,6 +13,8 @@ const std::vector<Shortcut>& shortcutTable() {
     const auto screens = t.shortcutsScreens();
     const auto classes = t.shortcutsClass();
     const auto exam = t.shortcutsExam();
+    const auto& l = l10n::lessonTexts();
+    const auto lesson = l.shortcutsGroup();
     return std::vector<Shortcut>{
         {"<Primary>question F1", actions::showShortcuts, t.shortcutShowShortcuts(), general},
         {"<Primary>comma", actions::settings, t.shortcutSettings(), general},
@@ -27,6 +30,14 @@ const std::vector<Shortcut>& shortcutTable() {
         {"<Shift>Tab", "", t.shortcutPreviousStudent(), exam},
         {"<Alt>a", actions::absent, t.shortcutAbsent(), exam},
         {"<Primary>z", actions::undo, t.shortcutUndo(), exam},
+        // The lesson screen's single keys in a student's row.
+        {"1...5", "", l.shortcutMarks(), lesson},
+        {"plus o minus BackSpace", "", l.shortcutMarkSigns(), lesson},
+        {"a f", "", l.shortcutPresentOrMissing(), lesson},
+        {"v", "", l.shortcutLate(), lesson},
+        {"e h", "", l.shortcutExcusedOrHomework(), lesson},
+        {"n", "", l.shortcutNote(), lesson},
+        {"Return Down Up", "", l.shortcutMoveStudent(), lesson},
     };
   }();
   return table;

@@ -15,6 +15,7 @@
 #include "data/async/main_loop.h"
 #include "data/exchange/csv_export.h"
 #include "data/exchange/grade_export.h"
+#include "data/lesson_record.h"
 #include "data/exchange/xlsx_export.h"
 #include "data/storage/atomic_file.h"
 #include "features/exchange/grade_export_dialog.h"
@@ -36,19 +37,33 @@ app::FileType fileTypeOf(ExportFormat format) {
 
 // The file's bytes from the gradebook: built and encoded on a thread of its own, since a
 // large class takes a moment and the gradebook never changes once built.
-std::string fileBytes(const data::Gradebook& gradebook, GradeExportChoice choice, int decimals) {
-  const auto tables = data::buildGradeExport(gradebook, choice.term, appTexts());
+std::string fileBytes(const data::Gradebook& gradebook, const data::LessonRecord* lessons,
+                      GradeExportChoice choice, int decimals) {
+  const auto tables = data::buildGradeExport(gradebook, choice.term, appTexts(), lessons);
   if (choice.format == ExportFormat::csv) return data::overviewCsv(tables.sheets.front(), decimals);
   return data::xlsxBytes(tables, decimals);
 }
 
-Task<void> writeExport(ReportSources sources, GradeExportChoice choice, std::string path) {
+using LessonReader = std::function<Task<data::LessonRecordRef>()>;
+
+// The class's lesson record, read once for the file (its attendance totals).
+LessonReader lessonReader(app::ServiceContainer& services, std::int64_t classId) {
+  return [db = services.read(app::services::database), classId] {
+    return db->read(
+        [classId](data::ReadContext& context) { return data::loadLessonRecord(context, classId); });
+  };
+}
+
+Task<void> writeExport(ReportSources sources, LessonReader readLessons, GradeExportChoice choice,
+                       std::string path) {
   auto reading = sources.readGradebook();
   const data::GradebookRef gradebook = co_await reading;
   if (!gradebook) throw std::runtime_error("Class not found");
+  auto readingLessons = readLessons();
+  const data::LessonRecordRef lessons = co_await readingLessons;
   const int decimals = sources.averageDecimals();
-  auto writing = runInBackground<void>([gradebook, choice, decimals, path] {
-    data::writeFileAtomically(path, fileBytes(*gradebook, choice, decimals));
+  auto writing = runInBackground<void>([gradebook, lessons, choice, decimals, path] {
+    data::writeFileAtomically(path, fileBytes(*gradebook, lessons.get(), choice, decimals));
   });
   co_await writing;
 }
@@ -100,8 +115,9 @@ Task<void> exportGrades(Gtk::Widget& view, app::ServiceContainer& services,
     if (!replace || !lifetime->onScreen()) co_return;
   }
 
-  std::function<Task<void>()> action = [sources, choice = *choice, path] {
-    return writeExport(sources, choice, path);
+  const LessonReader readLessons = lessonReader(services, schoolClass.id);
+  std::function<Task<void>()> action = [sources, readLessons, choice = *choice, path] {
+    return writeExport(sources, readLessons, choice, path);
   };
   auto exporting = app::runGuarded(*lifetime->get(), std::move(action), appTexts().gradesExported());
   (void)co_await exporting;

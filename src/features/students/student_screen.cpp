@@ -15,6 +15,7 @@
 #include "app/views/operation.h"
 #include "app/views/student_avatar.h"
 #include "app/views/wrapping_row.h"
+#include "features/lessons/student_record_section.h"
 #include "features/reports/report_actions.h"
 #include "features/students/student_flows.h"
 #include "features/students/student_subject_card.h"
@@ -42,7 +43,11 @@ class StudentPage : public Gtk::Box {
     noSubjects_.set_no_show_all(true);
     pack_start(noSubjects_, Gtk::PACK_SHRINK);
     scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    scroller_.add(cards_);
+    content_.pack_start(cards_, Gtk::PACK_SHRINK);
+    record_ = std::make_unique<StudentRecordSection>(services_, classId_, studentId_);
+    content_.pack_start(*record_, Gtk::PACK_SHRINK);
+    scroller_.add(content_);
+    content_.show();
     scroller_.set_no_show_all(true);
     cards_.show();
     pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
@@ -131,8 +136,10 @@ class StudentPage : public Gtk::Box {
   Gtk::Box header_{Gtk::ORIENTATION_HORIZONTAL, 16};
   Gtk::Label noSubjects_;
   Gtk::ScrolledWindow scroller_;
+  Gtk::Box content_{Gtk::ORIENTATION_VERTICAL, 16};
   Gtk::Box cards_{Gtk::ORIENTATION_VERTICAL, 12};
   app::KeyedRows<StudentSubjectCard> cardRows_{cards_};
+  std::unique_ptr<StudentRecordSection> record_;
 };
 
 StudentScreen::StudentScreen(app::ServiceContainer& services, std::int64_t classId,

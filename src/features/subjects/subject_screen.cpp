@@ -11,7 +11,11 @@
 #include "app/views/keyed_rows.h"
 #include "app/views/labels.h"
 #include "app/views/screen_scaffold.h"
+#include "app/views/operation.h"
+#include "features/lessons/lesson_flows.h"
+#include "features/lessons/lesson_list_section.h"
 #include "features/subjects/track_section.h"
+#include "l10n/lesson_texts.h"
 
 namespace vidaroradi::features {
 
@@ -32,6 +36,16 @@ class SubjectPage : public Gtk::Box {
     back_->signal_clicked().connect([this] {
       services_.read(app::services::router)->go(app::Routes::schoolClass(classId_));
     });
+    const auto& lessonTexts = l10n::lessonTexts();
+    auto* recordLesson = app::makeButton(lessonTexts.recordLesson(), "list-add-symbolic",
+                                         app::ButtonStyle::outline);
+    app::onOperation(*recordLesson, [this] {
+      return features::recordLesson(screen_, services_, schoolClass_, subjectId_);
+    });
+    auto* takeOver = app::makeButton(lessonTexts.takeOver(), app::ButtonStyle::outline);
+    app::onOperation(*takeOver, [this] {
+      return takeOverMarks(screen_, services_, schoolClass_, subjectId_, tracks_);
+    });
     noTracks_.set_text(appTexts().createTracksFirst());
     noTracks_.set_xalign(0);
     noTracks_.set_valign(Gtk::ALIGN_START);
@@ -43,8 +57,11 @@ class SubjectPage : public Gtk::Box {
     scroller_.set_no_show_all(true);
     sections_.show();
     body_.pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
-    scaffold_ = std::make_unique<app::ScreenScaffold>(std::string(), std::string(),
-                                                      std::vector<Gtk::Widget*>{back_}, body_);
+    lessons_ = std::make_unique<LessonListSection>(screen_, services_, classId_, subjectId_);
+    body_.pack_start(*lessons_, Gtk::PACK_SHRINK);
+    scaffold_ = std::make_unique<app::ScreenScaffold>(
+        std::string(), std::string(), std::vector<Gtk::Widget*>{back_, recordLesson, takeOver},
+        body_);
     pack_start(*scaffold_, Gtk::PACK_EXPAND_WIDGET);
     update(gradebook);
     show_all();
@@ -52,6 +69,7 @@ class SubjectPage : public Gtk::Box {
   ~SubjectPage() override {
     // The body is this page's own member: it leaves the scaffold before the scaffold goes.
     if (auto* parent = body_.get_parent()) parent->remove(body_);
+    if (lessons_) body_.remove(*lessons_);
     remove(*scaffold_);
   }
 
@@ -61,12 +79,14 @@ class SubjectPage : public Gtk::Box {
     if (!subject) return false;
     const int decimals = services_.read(app::services::averageDecimals);
     const auto& schoolClass = gradebook->schoolClass();
+    schoolClass_ = schoolClass;
     scaffold_->setTitle(subject->name);
     scaffold_->setSubtitle(schoolClass.name);
     app::setButtonText(*back_, schoolClass.name);
 
     const data::SubjectWithTracks withTracks{*subject, gradebook->tracksOf(*subject)};
     const auto& tracks = withTracks.tracks;
+    tracks_ = tracks;
     noTracks_.set_visible(tracks.empty());
     scroller_.set_visible(!tracks.empty());
     std::vector<std::int64_t> ids;
@@ -90,7 +110,10 @@ class SubjectPage : public Gtk::Box {
   std::int64_t classId_;
   std::int64_t subjectId_;
   Gtk::Button* back_ = nullptr;
+  data::SchoolClass schoolClass_;
+  std::vector<data::Track> tracks_;
   Gtk::Box body_{Gtk::ORIENTATION_VERTICAL};
+  std::unique_ptr<LessonListSection> lessons_;
   Gtk::Label noTracks_;
   Gtk::ScrolledWindow scroller_;
   Gtk::Box sections_{Gtk::ORIENTATION_VERTICAL, 12};
