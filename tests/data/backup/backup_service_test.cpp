@@ -526,38 +526,48 @@ TEST_F(BackupTest, LessonsTravelInTheBackupAndCraftedLessonDataIsRefused) {
   ASSERT_EQ(lessonEntries(target).size(), 1u);
   EXPECT_EQ(lessonEntries(target), lessonEntries(source));
 
-  // The same database with one row changed the way the program never writes it. The file's
-  // own constraints are dropped first, as a crafted file would have them.
-  const std::pair<const char*, std::string> crafted[] = {
-      {"unknown student", "UPDATE lesson_entries SET student_id = 999"},
-      {"negative minutes", "UPDATE lesson_entries SET minutes_late = -5"},
-      {"minutes when present", "UPDATE lesson_entries SET attendance = 'present'"},
-      {"unknown mark", "UPDATE lesson_entries SET mark = 'superb'"},
-      {"unknown attendance", "UPDATE lesson_entries SET attendance = 'gone'"},
-      {"a long note", "UPDATE lesson_entries SET note = hex(randomblob(300))"},
-      {"a lesson of three hours", "UPDATE lessons SET hours = 3"},
-      {"a lesson of no subject", "UPDATE lessons SET subject_id = 999"},
+  // The same database with one row changed the way the program never writes it. Changes that
+  // the tables' own constraints forbid need a file whose definitions were altered first,
+  // which the check refuses as well.
+  struct Crafted {
+    const char* what;
+    std::string change;
+    bool withoutConstraints = false;
   };
-  for (const auto& [what, change] : crafted) {
-    SCOPED_TRACE(what);
+  const Crafted crafted[] = {
+      {"unknown student", "UPDATE lesson_entries SET student_id = 999"},
+      {"a student of another class",
+       "INSERT INTO school_classes (name, start_year, second_half_start) VALUES ('8a', 2024, 1);"
+       "INSERT INTO students (class_id, first_name, last_name, avatar_seed) VALUES "
+       "((SELECT max(id) FROM school_classes), 'Cem', 'Cora', 's3');"
+       "UPDATE lesson_entries SET student_id = (SELECT max(id) FROM students)"},
+      {"minutes when present", "UPDATE lesson_entries SET attendance = 'present'"},
+      {"late without minutes", "UPDATE lesson_entries SET minutes_late = NULL"},
+      {"a lesson of no subject", "UPDATE lessons SET subject_id = 999"},
+      {"negative minutes", "UPDATE lesson_entries SET minutes_late = -5", true},
+      {"unknown mark", "UPDATE lesson_entries SET mark = 'superb'", true},
+      {"a long note", "UPDATE lesson_entries SET note = hex(randomblob(300))", true},
+      {"a lesson of three hours", "UPDATE lessons SET hours = 3", true},
+  };
+  for (const auto& c : crafted) {
+    SCOPED_TRACE(c.what);
     const auto copy = dir.path() / ("crafted-" + std::to_string(++made) + ".sqlite");
     std::filesystem::copy_file(source.databaseFile(), copy);
-    {
+    if (c.withoutConstraints) {
       Connection connection = Connection::open(copy.string());
       connection.exec("PRAGMA writable_schema = ON");
       connection.exec(
-          "UPDATE sqlite_master SET sql = replace(replace(replace(replace(replace(sql, "
+          "UPDATE sqlite_master SET sql = replace(replace(replace(replace(sql, "
           "'CHECK (\"minutes_late\" BETWEEN 1 AND 240)', ''), "
           "'CHECK (\"hours\" IN (1, 2))', ''), "
           "'CHECK (length(\"note\") <= 500)', ''), "
           "'CHECK (\"mark\" IN (''plusPlus'', ''plus'', ''neutral'', ''minus'', "
-          "''minusMinus''))', ''), "
-          "'CHECK (\"attendance\" IN (''present'', ''missing'', ''late''))', '') "
+          "''minusMinus''))', '') "
           "WHERE name IN ('lessons', 'lesson_entries')");
     }
     {
       Connection connection = Connection::open(copy.string());
-      connection.exec(change);
+      connection.exec(c.change);
     }
     const auto archive =
         archiveOf({{"manifest.json", manifest(1, 4)}, {"database.sqlite", readWholeFile(copy)}});

@@ -17,16 +17,14 @@ using reliability::HostileKind;
 
 class StoredChecksTest : public testing::DatabaseTest {};
 
-// The statements version 1 made: every table of today less the avatar seed, no indexes.
+// The statements version 1 made: the tables of version 1 with their columns of then (no
+// avatar seed, no mark scale, no lesson tables), no indexes.
 void createVersionOneFile(const std::filesystem::path& file) {
   Connection connection = Connection::open(file.string());
   for (const TableSchema* table : allTableSchemas()) {
-    std::string sql = table->createStatement();
-    if (table->name == tables::students) {
-      const std::string seed = ", \"avatar_seed\" TEXT NOT NULL DEFAULT ''";
-      sql.erase(sql.find(seed), seed.size());
-    }
-    connection.exec(sql);
+    const auto definitions = definitionsAt(1, 1);
+    const auto found = definitions.find(std::string(table->name));
+    if (found != definitions.end() && found->second) connection.exec(*found->second);
   }
   connection.exec(
       "INSERT INTO \"school_classes\" (\"name\", \"start_year\", \"second_half_start\") "
