@@ -48,7 +48,11 @@ ExamFixture prepareExamClass(const std::filesystem::path& dataDir,
     data::PresetRepository presets(*database);
 
     fixture.classId = waitFor(classes.create("7b", 2024));
-    for (int i = 1; i <= options.students; ++i) {
+    for (const auto& [last, first] : options.names) {
+      fixture.studentIds.push_back(waitFor(students.create(
+          fixture.classId, "seed" + last + first, first, last, std::nullopt)));
+    }
+    for (int i = 1; options.names.empty() && i <= options.students; ++i) {
       fixture.studentIds.push_back(waitFor(students.create(
           fixture.classId, "seed" + std::to_string(i), "Anna", "Schüler" + twoDigits(i),
           std::nullopt)));
