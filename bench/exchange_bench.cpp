@@ -114,10 +114,11 @@ BENCHMARK(BM_BaselineClassOverviewPdfLargeClass)->Unit(benchmark::kMillisecond);
 void BM_XlsxExportLargeClass(benchmark::State& state) {
   const auto gradebook = largeGradebook();
   std::size_t bytes = 0;
+  const auto scratch = std::filesystem::temp_directory_path() / "vidaroradi-bench-xlsx";
   for (auto _ : state) {
     const auto tables =
         data::buildGradeExport(*gradebook, domain::Term::finalTerm, l10n::lookupAppLocalizations("de"));
-    bytes = data::xlsxBytes(tables, 1).size();
+    bytes = data::xlsxBytes(tables, 1, scratch).size();
   }
   state.counters["xlsx_kB"] = static_cast<double>(bytes) / 1024;
 }

@@ -36,10 +36,20 @@ OpenData openDataOf(const SessionState& state) {
   return {};
 }
 
-std::string failureText(const data::AutoBackupError& error) {
-  return error.reason() == data::AutoBackupError::Reason::folderUnreachable
-             ? appTexts().autoBackupFolderUnreachable()
-             : appTexts().autoBackupFailed();
+// How a failure is kept in the preferences, so that one at closing shows at the next start.
+std::string reasonKey(data::AutoBackupError::Reason reason) {
+  switch (reason) {
+    case data::AutoBackupError::Reason::folderUnreachable: return "folderUnreachable";
+    case data::AutoBackupError::Reason::dataDiskFull: return "dataDiskFull";
+    case data::AutoBackupError::Reason::failed: break;
+  }
+  return "failed";
+}
+
+std::string failureText(const std::string& reason) {
+  if (reason == "folderUnreachable") return appTexts().autoBackupFolderUnreachable();
+  if (reason == "dataDiskFull") return appTexts().autoBackupDataDiskFull();
+  return appTexts().autoBackupFailed();
 }
 
 }  // namespace
@@ -70,6 +80,9 @@ AutoBackupStatus AutoBackupNotifier::build(ServiceRef& ref) {
   status_.last = last ? std::optional(domain::DateTime{static_cast<std::int64_t>(*last)})
                       : std::nullopt;
   status_.encrypted = open.encrypted;
+  // The last backup failed, perhaps the one at closing the last time.
+  const auto failed = preferences_->getString(kFailureKey);
+  if (failed && status_.folder && !status_.failure) status_.failure = failureText(*failed);
   return status_;
 }
 
@@ -84,6 +97,7 @@ void AutoBackupNotifier::setFolder(std::optional<std::string> folder) {
     status_.folder.reset();
   }
   status_.failure.reset();
+  preferences_->remove(kFailureKey);
   failureAnnounced_ = false;
   lastAttempt_.reset();
   publish();
@@ -137,15 +151,17 @@ Task<bool> AutoBackupNotifier::run() {
 
   std::optional<domain::DateTime> written;
   std::optional<std::string> failure;
+  std::string reason = reasonKey(data::AutoBackupError::Reason::failed);
   try {
     Task<domain::DateTime> writing = data::writeAutoBackup(
         database_, *paths_, std::filesystem::path(*status_.folder), status_.keep,
         autoBackupClock());
     written = co_await writing;
   } catch (const data::AutoBackupError& e) {
-    failure = failureText(e);
+    reason = reasonKey(e.reason());
+    failure = failureText(reason);
   } catch (const std::exception&) {
-    failure = appTexts().autoBackupFailed();
+    failure = failureText(reason);
   }
   if (alive.expired()) co_return false;
 
@@ -154,8 +170,10 @@ Task<bool> AutoBackupNotifier::run() {
     status_.last = *written;
     status_.failure.reset();
     preferences_->setDouble(kLastKey, static_cast<double>(written->microseconds));
+    preferences_->remove(kFailureKey);
   } else {
     status_.failure = failure;
+    preferences_->setString(kFailureKey, reason);
     changedSinceBackup_ = changedSinceBackup_ || hadChanges;
   }
   publish();

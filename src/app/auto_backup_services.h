@@ -37,6 +37,8 @@ class AutoBackupNotifier : public StateHolder<AutoBackupStatus> {
   static constexpr const char* kFolderKey = "autoBackup.folder";
   static constexpr const char* kKeepKey = "autoBackup.keep";
   static constexpr const char* kLastKey = "autoBackup.lastMicroseconds";
+  // Why the last backup failed (none after a success): shown again at the next start.
+  static constexpr const char* kFailureKey = "autoBackup.lastFailure";
   static constexpr std::array<int, 3> keepChoices{5, 10, 30};
   static constexpr int defaultKeep = 10;
 

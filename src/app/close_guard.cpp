@@ -1,6 +1,10 @@
 #include "app/close_guard.h"
 
+#include <glib-unix.h>
+#include <glibmm/main.h>
 #include <gtkmm/box.h>
+
+#include <csignal>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/spinner.h>
@@ -51,11 +55,41 @@ CloseGuard::CloseGuard(Gtk::Widget& root, ServiceContainer& services)
     : root_(root), services_(services) {
   hierarchy_ = root_.signal_hierarchy_changed().connect([this](Gtk::Widget*) { attach(); });
   attach();
+  termination_ = g_unix_signal_add(
+      SIGTERM,
+      [](gpointer self) -> gboolean {
+        static_cast<CloseGuard*>(self)->onTerminate();
+        return G_SOURCE_CONTINUE;
+      },
+      this);
 }
 
 CloseGuard::~CloseGuard() {
+  if (termination_) g_source_remove(termination_);
+  terminationDeadline_.disconnect();
   hierarchy_.disconnect();
   delete_.disconnect();
+}
+
+void CloseGuard::onTerminate() {
+  if (!window_) {
+    // No window to close: end as the signal would have ended the program.
+    if (GApplication* application = g_application_get_default()) g_application_quit(application);
+    return;
+  }
+  if (terminating_) {
+    closeNow();
+    return;
+  }
+  terminating_ = true;
+  terminationDeadline_ = Glib::signal_timeout().connect(
+      [this] {
+        closeNow();
+        return false;
+      },
+      static_cast<unsigned>(kTerminationGrace.count()));
+  // Like the close button: onDelete starts the backup of changes that none holds yet.
+  if (!progress_) window_->close();
 }
 
 void CloseGuard::attach() {

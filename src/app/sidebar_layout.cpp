@@ -15,39 +15,25 @@ double SidebarLayoutNotifier::clamp(double width) {
 SidebarLayout SidebarLayoutNotifier::build(ServiceRef& ref) {
   preferences_ = ref.watch(services::preferences);
   return SidebarLayout{clamp(preferences_->getDouble(kWidthKey).value_or(kDefaultWidth)),
-                       preferences_->getBool(kCollapsedKey).value_or(false), narrow_};
+                       preferences_->getBool(kCollapsedKey).value_or(false)};
 }
 
 SidebarLayout SidebarLayoutNotifier::resize(double width) {
-  SidebarLayout layout = state();
-  layout.width = clamp(width);
-  setState(layout);
+  setState(SidebarLayout{clamp(width), state().collapsed});
   return state();
 }
 
 void SidebarLayoutNotifier::saveWidth() { preferences_->setDouble(kWidthKey, state().width); }
 
 void SidebarLayoutNotifier::resetWidth() {
-  SidebarLayout layout = state();
-  layout.width = kDefaultWidth;
-  setState(layout);
+  setState(SidebarLayout{kDefaultWidth, state().collapsed});
   saveWidth();
 }
 
 void SidebarLayoutNotifier::toggleCollapsed() {
-  SidebarLayout layout = state();
-  layout.collapsed = !layout.shownCollapsed();
-  layout.squeezed = false;
-  setState(layout);
-  preferences_->setBool(kCollapsedKey, layout.collapsed);
-}
-
-void SidebarLayoutNotifier::setNarrow(bool narrow) {
-  if (narrow == narrow_) return;
-  narrow_ = narrow;
-  SidebarLayout layout = state();
-  layout.squeezed = narrow;
-  setState(layout);
+  const bool collapsed = !state().collapsed;
+  setState(SidebarLayout{state().width, collapsed});
+  preferences_->setBool(kCollapsedKey, collapsed);
 }
 
 }  // namespace vidaroradi::app

@@ -8,6 +8,7 @@
 #include "data/backup/backup_install.h"
 #include "data/database/database_file.h"
 #include "data/storage/data_directory.h"
+#include "data/storage/set_aside_encryption.h"
 
 namespace vidaroradi::data {
 
@@ -44,22 +45,43 @@ bool DatabaseSession::checkPassword(std::string_view candidate) const {
   return password_ && *password_ == candidate;
 }
 
-Task<void> DatabaseSession::changePassword(std::optional<std::string> newPassword) {
+Task<void> DatabaseSession::changePassword(std::optional<std::string> newPassword,
+                                           std::vector<std::filesystem::path> deleteDamaged) {
   if (!database_) throw std::logic_error("Database is not open");
   if (newPassword && newPassword->empty()) {
     throw std::invalid_argument("The new password must not be empty");
   }
   auto database = database_;
-  co_await database->changeKey(newPassword);
-  password_ = newPassword;
-  if (newPassword) {
-    // Data set aside by an import must not stay readable while these are encrypted.
-    AppPaths paths = co_await appPaths_;
-    Task<void> encrypted = runInBackground<void>(
-        [paths, key = *newPassword] { (void)encryptReplacedDatabases(paths, key); });
-    co_await encrypted;
+  if (!newPassword) {
+    co_await database->changeKey(newPassword);
+    password_.reset();
+    state_.set(State::data(DatabaseOpen{database, false}));
+    co_return;
   }
-  state_.set(State::data(DatabaseOpen{database, newPassword.has_value()}));
+  // Data set aside by an import must not stay readable while these are encrypted: their
+  // encrypted copies are made first, so that a full disk fails the change before anything
+  // is replaced, and a kill is finished or undone by the next opening.
+  AppPaths paths = co_await appPaths_;
+  Task<void> prepared = runInBackground<void>([paths, key = *newPassword, deleteDamaged] {
+    prepareSetAsideEncryption(paths, key, deleteDamaged);
+  });
+  co_await prepared;
+  std::exception_ptr failure;
+  try {
+    co_await database->changeKey(newPassword);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    Task<void> abandoned = runInBackground<void>([paths] { abandonSetAsideEncryption(paths); });
+    co_await abandoned;
+    std::rethrow_exception(failure);
+  }
+  password_ = newPassword;
+  state_.set(State::data(DatabaseOpen{database, true}));
+  // A failure here leaves the marker: the next opening finishes the renames.
+  Task<void> committed = runInBackground<void>([paths] { commitSetAsideEncryption(paths); });
+  co_await committed;
 }
 
 Task<void> DatabaseSession::replaceData(std::function<Task<void>(const AppPaths&)> action) {
@@ -100,6 +122,7 @@ Task<DatabaseState> DatabaseSession::openInitial(AppPaths paths) {
   // all of it: each trip waits for the main loop, and start-up waits for each.
   Task<bool> prepared = runInBackground<bool>([paths] {
     recoverInterruptedInstall(paths);
+    recoverInterruptedPasswordChange(paths);
     checkDatabaseFileKind(paths.databaseFile());
     return isEncryptedDatabaseFile(paths.databaseFile());
   });

@@ -9,12 +9,14 @@
 // container owns it and awaits close() at teardown). They are not guarded against
 // overlapping calls: the views that start them disable their buttons meanwhile.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "data/async/async_value.h"
 #include "data/async/observable.h"
@@ -78,11 +80,13 @@ class DatabaseSession {
   // Encrypts the open database with the new password, re-encrypts it, or (none) turns it
   // back into a plain file; the state becomes DatabaseOpen with the new flag on the same
   // database object. Fails with "Database is not open" when none is open, and for an empty
-  // new password (the engine cannot encrypt with an empty key). A failure leaves the file,
-  // the held password and the state as they were. With a new password, the plain databases
-  // under "replaced" are encrypted with it too (encryptReplacedDatabases; the caller has
-  // asked the teacher first).
-  Task<void> changePassword(std::optional<std::string> newPassword);
+  // new password (the engine cannot encrypt with an empty key). With a new password the plain
+  // databases under "replaced" are encrypted with it too, except the damaged ones in
+  // `deleteDamaged` (inspectSetAsideDatabases; the caller has named them to the teacher),
+  // which are deleted. Any failure before the data are encrypted (a full disk among them)
+  // leaves every file, the held password and the state as they were (set_aside_encryption.h).
+  Task<void> changePassword(std::optional<std::string> newPassword,
+                            std::vector<std::filesystem::path> deleteDamaged = {});
 
   // Closes the database, runs the action (which may replace the database file and the
   // pictures) and opens again as at start-up, also when the action failed; a failure of

@@ -74,8 +74,6 @@ namespace vidaroradi::l10n {
   X(save)                         \
   X(nameRequired)                 \
   X(nameHasControlCharacters)     \
-  X(nameTooLong)                  \
-  X(listReading)                  \
   X(backupUnreadable)             \
   X(pointsRequired)               \
   X(createCheckpoint) \
@@ -107,6 +105,9 @@ namespace vidaroradi::l10n {
   X(invalidBackup) \
   X(importBackupTitle) \
   X(encryptedBackupNote) \
+  X(backupPasswordTitle) \
+  X(backupPasswordMessage) \
+  X(openBackup) \
   X(databaseUnopenable) \
   X(databaseWayForward) \
   X(restoreFromBackup) \
@@ -114,6 +115,11 @@ namespace vidaroradi::l10n {
   X(startOverTitle) \
   X(plainReplacedTitle) \
   X(encryptReplaced) \
+  X(setAsideUnreadable) \
+  X(setAsideForeign) \
+  X(setAsideNewer) \
+  X(diskFullNothingChanged) \
+  X(installFailedDataKept) \
   X(autoBackupTitle) \
   X(autoBackupOff) \
   X(autoBackupChooseFolder) \
@@ -124,6 +130,7 @@ namespace vidaroradi::l10n {
   X(autoBackupNone) \
   X(autoBackupFolderUnreachable) \
   X(autoBackupFailed) \
+  X(autoBackupDataDiskFull) \
   X(autoBackupEncryptedNote) \
   X(autoBackupRunning) \
   X(autoBackupCloseAnyway) \
@@ -320,9 +327,10 @@ class AppLocalizations {
   virtual std::string databaseUnreadable(std::string_view file) const = 0;
   virtual std::string technicalDetail(std::string_view message) const = 0;
   virtual std::string startOverMessage(std::string_view file, std::string_view directory) const = 0;
-  virtual std::string installFailed(std::string_view message) const = 0;
+  virtual std::string installFailed(std::string_view reason) const = 0;
   // The plain databases under "replaced", one path a line.
   virtual std::string plainReplacedMessage(std::string_view files) const = 0;
+  virtual std::string damagedReplacedMessage(std::string_view files) const = 0;
   virtual std::string duplicateClassTitle(std::string_view name) const = 0;
   virtual std::string deleteClassTitle(std::string_view name) const = 0;
   virtual std::string deleteStudentTitle(std::string_view name) const = 0;

@@ -97,8 +97,6 @@ std::string AppLocalizationsDe::deleteLabel() const { return "Löschen"; }
 std::string AppLocalizationsDe::save() const { return "Speichern"; }
 std::string AppLocalizationsDe::nameRequired() const { return "Bitte einen Namen eingeben."; }
 std::string AppLocalizationsDe::nameHasControlCharacters() const { return "Der Name darf keine Steuerzeichen enthalten."; }
-std::string AppLocalizationsDe::listReading() const { return "Liste wird gelesen\u2026"; }
-std::string AppLocalizationsDe::nameTooLong() const { return "Der Name darf höchstens 100 Zeichen lang sein."; }
 std::string AppLocalizationsDe::pointsRequired() const { return "Bitte eine Punktzahl eingeben."; }
 std::string AppLocalizationsDe::createCheckpoint() const { return "Sicherungspunkt erstellen"; }
 std::string AppLocalizationsDe::checkpointCreated() const { return "Sicherungspunkt erstellt"; }
@@ -132,6 +130,9 @@ std::string AppLocalizationsDe::invalidBackup() const { return "Die Datei ist ke
 std::string AppLocalizationsDe::backupUnreadable() const { return "Die Datei kann nicht gelesen werden: Es fehlt die Berechtigung zum Lesen."; }
 std::string AppLocalizationsDe::importBackupTitle() const { return "Sicherung importieren?"; }
 std::string AppLocalizationsDe::encryptedBackupNote() const { return "Die Sicherung ist verschlüsselt. Nach dem Import wird ihr Passwort abgefragt."; }
+std::string AppLocalizationsDe::backupPasswordTitle() const { return "Verschlüsselte Sicherung"; }
+std::string AppLocalizationsDe::backupPasswordMessage() const { return "Bitte das Passwort der Sicherung eingeben. Sie wird damit geprüft, bevor etwas ersetzt wird."; }
+std::string AppLocalizationsDe::openBackup() const { return "Sicherung prüfen"; }
 std::string AppLocalizationsDe::databaseUnopenable() const { return "Die Daten konnten nicht geöffnet werden."; }
 std::string AppLocalizationsDe::databaseWayForward() const { return "Sie können eine Sicherung einspielen oder mit leeren Daten neu beginnen. Die bisherige Datei wird dabei nicht gelöscht, sondern in den Ordner „replaced“ verschoben."; }
 std::string AppLocalizationsDe::restoreFromBackup() const { return "Sicherung einspielen…"; }
@@ -139,6 +140,11 @@ std::string AppLocalizationsDe::startOver() const { return "Neu beginnen"; }
 std::string AppLocalizationsDe::startOverTitle() const { return "Neu beginnen?"; }
 std::string AppLocalizationsDe::plainReplacedTitle() const { return "Ältere Daten verschlüsseln?"; }
 std::string AppLocalizationsDe::encryptReplaced() const { return "Verschlüsseln"; }
+std::string AppLocalizationsDe::setAsideUnreadable() const { return "beschädigt, lässt sich nicht öffnen"; }
+std::string AppLocalizationsDe::setAsideForeign() const { return "enthält keine gültigen Vidaroradi-Daten"; }
+std::string AppLocalizationsDe::setAsideNewer() const { return "stammt von einer neueren Programmversion"; }
+std::string AppLocalizationsDe::installFailedDataKept() const { return "Die bisherigen Daten bleiben erhalten."; }
+std::string AppLocalizationsDe::diskFullNothingChanged() const { return "Auf dem Datenträger ist nicht genug Platz frei. Es wurde nichts geändert, alle Daten sind erhalten."; }
 std::string AppLocalizationsDe::autoBackupTitle() const { return "Automatische Sicherung"; }
 std::string AppLocalizationsDe::autoBackupOff() const { return "Aus"; }
 std::string AppLocalizationsDe::autoBackupChooseFolder() const { return "Ordner wählen…"; }
@@ -149,6 +155,7 @@ std::string AppLocalizationsDe::autoBackupNow() const { return "Jetzt sichern"; 
 std::string AppLocalizationsDe::autoBackupNone() const { return "Noch keine automatische Sicherung."; }
 std::string AppLocalizationsDe::autoBackupFolderUnreachable() const { return "Automatische Sicherung nicht möglich: Ordner nicht erreichbar."; }
 std::string AppLocalizationsDe::autoBackupFailed() const { return "Automatische Sicherung nicht möglich: Die Daten konnten nicht gelesen werden."; }
+std::string AppLocalizationsDe::autoBackupDataDiskFull() const { return "Automatische Sicherung nicht möglich: Auf dem Datenträger der Daten ist kein Platz frei."; }
 std::string AppLocalizationsDe::autoBackupEncryptedNote() const { return "Die Daten sind verschlüsselt. Die automatischen Sicherungen bleiben ebenfalls verschlüsselt."; }
 std::string AppLocalizationsDe::autoBackupRunning() const { return "Automatische Sicherung wird erstellt …"; }
 std::string AppLocalizationsDe::autoBackupCloseAnyway() const { return "Trotzdem schließen"; }
@@ -358,13 +365,17 @@ std::string AppLocalizationsDe::startOverMessage(std::string_view file,
   return join({"Die Datei „", file, "“ wird in den Ordner „", directory,
                "“ verschoben. Danach beginnt Vidaroradi mit leeren Daten."});
 }
-std::string AppLocalizationsDe::installFailed(std::string_view message) const {
-  return join({"Die Sicherung konnte nicht eingespielt werden: ", message});
+std::string AppLocalizationsDe::installFailed(std::string_view reason) const {
+  return join({"Die Sicherung konnte nicht eingespielt werden. ", reason});
 }
 std::string AppLocalizationsDe::plainReplacedMessage(std::string_view files) const {
   return join({"Im Ordner „replaced“ liegen ältere Datenstände ohne Verschlüsselung:\n\n", files,
-               "\n\nSie werden mit dem neuen Passwort verschlüsselt. Eine Datei, die sich nicht "
-               "verschlüsseln lässt, wird gelöscht."});
+               "\n\nSie werden mit dem neuen Passwort verschlüsselt."});
+}
+std::string AppLocalizationsDe::damagedReplacedMessage(std::string_view files) const {
+  return join({"Diese älteren Datenstände lassen sich nicht verschlüsseln und werden gelöscht, "
+               "damit keine unverschlüsselte Kopie bleibt:\n\n",
+               files});
 }
 std::string AppLocalizationsDe::duplicateClassTitle(std::string_view name) const {
   return join({"„", name, "“ für das nächste Schuljahr kopieren"});

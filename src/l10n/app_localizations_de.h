@@ -21,8 +21,9 @@ class AppLocalizationsDe final : public AppLocalizations {
   std::string databaseUnreadable(std::string_view file) const override;
   std::string technicalDetail(std::string_view message) const override;
   std::string startOverMessage(std::string_view file, std::string_view directory) const override;
-  std::string installFailed(std::string_view message) const override;
+  std::string installFailed(std::string_view reason) const override;
   std::string plainReplacedMessage(std::string_view files) const override;
+  std::string damagedReplacedMessage(std::string_view files) const override;
   std::string duplicateClassTitle(std::string_view name) const override;
   std::string deleteClassTitle(std::string_view name) const override;
   std::string deleteStudentTitle(std::string_view name) const override;

@@ -181,9 +181,23 @@ TEST_F(SessionTest, CopiesLeftByAnInterruptedReEncryptionGoOnceTheFileOpens) {
   const auto rekeyJournal = paths().root / "vidaroradi.sqlite.rekey-journal";
   const auto importCopy = paths().root / "vidaroradi.sqlite.4242-7.tmp";
   const auto unrelated = paths().root / "notes.tmp";
+  // Plain copies beside the encrypted data (a removal of the password cut short): none
+  // survives the start, not even until the unlock.
   for (const auto& file : {rekey, rekeyJournal, importCopy, unrelated}) {
     testing::writeFile(file, kPlainHeader + "Weiß, Jürgen");
   }
+  {
+    DatabaseSession session(paths());
+    waitFor(session.build());
+    ASSERT_TRUE(isLocked(session));
+    EXPECT_FALSE(std::filesystem::exists(rekey));
+    EXPECT_FALSE(std::filesystem::exists(rekeyJournal));
+    EXPECT_FALSE(std::filesystem::exists(importCopy));
+    EXPECT_TRUE(std::filesystem::exists(unrelated));
+    waitFor(session.close());
+  }
+  // An encrypted copy waits until the real file is known good.
+  testing::writeFile(rekey, std::string(4096, '\x5a'));
   DatabaseSession session(paths());
   waitFor(session.build());
   ASSERT_TRUE(isLocked(session));
@@ -192,8 +206,6 @@ TEST_F(SessionTest, CopiesLeftByAnInterruptedReEncryptionGoOnceTheFileOpens) {
   EXPECT_TRUE(std::filesystem::exists(rekey));
   ASSERT_TRUE(waitFor(session.unlock("geheim")));
   EXPECT_FALSE(std::filesystem::exists(rekey));
-  EXPECT_FALSE(std::filesystem::exists(rekeyJournal));
-  EXPECT_FALSE(std::filesystem::exists(importCopy));
   EXPECT_TRUE(std::filesystem::exists(unrelated));
   waitFor(session.close());
 

@@ -15,8 +15,8 @@ TEST(AutoBackupFaults, KilledBackupNeverLeavesAPartialArchiveUnderItsName) {
   std::cout << report.text();
 }
 
-TEST(AutoBackupFaults, FullFolderFailsAndLeavesTheDataAlone) {
-  Report report = diskFullCheck({autoBackupDiskFullCase()});
+TEST(AutoBackupFaults, FullDiskFailsSayingWhichAndLeavesTheDataAlone) {
+  Report report = diskFullCheck(autoBackupDiskFullCases());
   EXPECT_TRUE(report.passed()) << report.text();
   std::cout << report.text();
 }

@@ -28,6 +28,10 @@ TEST(BackupChecksTest, HostileDatabasesInABackupAreNeverAccepted) {
   expectPassed(hostileBackupCheck());
 }
 
+TEST(BackupChecksTest, EncryptedBackupsMustOpenWithTheirPasswordBeforeAnythingMoves) {
+  expectPassed(encryptedBackupCheck());
+}
+
 TEST(BackupChecksTest, RoundTripKeepsRowsVersionAndPictures) { expectPassed(backupRoundTripCheck()); }
 
 TEST(BackupChecksTest, EncryptedBackupHoldsNoNameInClear) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <gtkmm/comboboxtext.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +180,71 @@ TEST(AutoBackupUi, ClosingWithoutChangesClosesAtOnce) {
   harness.window().close();
   ASSERT_TRUE(waitUntil([&] { return !harness.window().get_visible(); }));
   EXPECT_TRUE(archivesIn(stick.path()).empty());
+}
+
+// A logout or shutdown ends the program with SIGTERM instead of the close button: the changes
+// are backed up all the same, then the window closes.
+TEST(AutoBackupUi, TerminationSignalBacksUpChangesLikeClosing) {
+  TempDir stick;
+  SetClock clock(l10n::localDateTime(2026, 12, 15, 16, 0, 0));
+  const auto earlier = l10n::localDateTime(2026, 12, 15, 8, 0, 0);
+  AppHarness harness([&](const fs::path& dataDir) {
+    std::ofstream(dataDir / "preferences.json")
+        << R"({"autoBackup.folder": ")" << stick.path().string()
+        << R"(", "autoBackup.lastMicroseconds": )" << earlier.microseconds << "}";
+  });
+  createClass(harness, "7b");
+  ASSERT_TRUE(archivesIn(stick.path()).empty());
+  ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+  ASSERT_TRUE(waitUntil([&] { return !harness.window().get_visible(); },
+                        std::chrono::milliseconds(20000)));
+  EXPECT_EQ(archivesIn(stick.path()),
+            std::vector<std::string>{"Vidaroradi-Auto-2026-12-15T16-00-00.vidaroradi"});
+}
+
+// The stick was pulled before closing: the backup at closing fails, the program closes, and
+// the next start says so on the card.
+TEST(AutoBackupUi, BackupThatFailedAtClosingIsShownAtTheNextStart) {
+  TempDir home, files;
+  const fs::path unplugged = files.path() / "stick-pulled";
+  SetClock clock(l10n::localDateTime(2026, 12, 15, 16, 0, 0));
+  const auto earlier = l10n::localDateTime(2026, 12, 15, 8, 0, 0);
+  const std::string message = "Automatische Sicherung nicht möglich: Ordner nicht erreichbar.";
+  {
+    AppHarness harness(home.path(), [&](const fs::path& dataDir) {
+      std::ofstream(dataDir / "preferences.json")
+          << R"({"autoBackup.folder": ")" << unplugged.string()
+          << R"(", "autoBackup.lastMicroseconds": )" << earlier.microseconds << "}";
+    });
+    createClass(harness, "7b");
+    harness.window().close();
+    ASSERT_TRUE(waitUntil([&] { return !harness.window().get_visible(); },
+                          std::chrono::milliseconds(20000)));
+  }
+  AppHarness again(home.path(), {});
+  openSettings(again);
+  EXPECT_TRUE(labelShown(message));
+}
+
+// A backup that failed keeps the change pending: once the folder is back, closing writes it.
+TEST(AutoBackupUi, FailedBackupKeepsTheChangeForTheBackupAtClosing) {
+  TempDir files;
+  const fs::path unplugged = files.path() / "stick-not-plugged-in";
+  SetClock clock(l10n::localDateTime(2026, 12, 15, 9, 0, 0));
+  AppHarness harness([&](const fs::path& dataDir) {
+    std::ofstream(dataDir / "preferences.json")
+        << R"({"autoBackup.folder": ")" << unplugged.string() << R"("})";
+  });
+  createClass(harness, "7b");
+  ASSERT_TRUE(waitUntil([&] {
+    return harness.toaster().text() == "Automatische Sicherung nicht möglich: Ordner nicht erreichbar.";
+  }, std::chrono::milliseconds(20000)));
+  EXPECT_TRUE(harness.services().notifier(app::services::autoBackup).backupPendingOnClose());
+  fs::create_directories(unplugged);
+  harness.window().close();
+  ASSERT_TRUE(waitUntil([&] { return !harness.window().get_visible(); },
+                        std::chrono::milliseconds(20000)));
+  EXPECT_EQ(archivesIn(unplugged).size(), 1u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/router/routes.h"
 #include "app/views/toaster.h"
 #include "data/async/main_loop.h"
+#include "data/backup/zip_archive.h"
 #include "features/settings/backup_section.h"
 #include "l10n/formatting.h"
 #include "support/temp_dir.h"
@@ -160,9 +161,23 @@ TEST(BackupUi, EncryptedBackupLeadsToTheUnlockScreen) {
   ASSERT_TRUE(fs::exists(backup));
   EXPECT_FALSE(fs::exists(files.path() / "geheim.vidaroradi.vidaroradi"));
 
+  // The password is asked before anything moves; a wrong one may be corrected.
   harness.fileChooser().openAnswers.push_back(backup.string());
   click("Sicherung importieren");
   ASSERT_TRUE(waitUntil([&] { return openDialogs(harness.window()).size() == 1; }));
+  EXPECT_TRUE(hasLabel(theDialog(harness.window()), "Verschlüsselte Sicherung"));
+  typeText("Passwort", "Tafel");
+  clickWithin(theDialog(harness.window()), "Sicherung prüfen");
+  ASSERT_TRUE(waitUntil([&] { return hasLabel(theDialog(harness.window()), "Falsches Passwort."); },
+                        std::chrono::milliseconds(20000)));
+  EXPECT_EQ(dynamic_cast<Gtk::Entry&>(get("Passwort")).get_text(), "");
+  EXPECT_FALSE(fs::exists(harness.dataDir() / "replaced"));
+  typeText("Passwort", "Kreide");
+  clickWithin(theDialog(harness.window()), "Sicherung prüfen");
+  ASSERT_TRUE(waitUntil([&] {
+    return openDialogs(harness.window()).size() == 1 &&
+           hasLabel(theDialog(harness.window()), "Sicherung importieren?");
+  }, std::chrono::milliseconds(20000)));
   auto& question = theDialog(harness.window());
   bool noted = false;
   for (const auto& t : labelTexts(question)) {
@@ -174,6 +189,37 @@ TEST(BackupUi, EncryptedBackupLeadsToTheUnlockScreen) {
   typeText("Passwort", "Kreide");
   click("Entsperren");
   ASSERT_TRUE(waitUntil([&] { return classNames(harness) == std::vector<std::string>{"7b"}; }));
+}
+
+// Marked encrypted but holding 8 KiB of random bytes: no password opens it, and cancelling
+// leaves the data as they were; a hostile database under the right password is refused.
+TEST(BackupUi, EncryptedBackupThatDoesNotOpenChangesNothing) {
+  TempDir files;
+  AppHarness harness;
+  createClass(harness, "7b");
+  openSettings(harness);
+  const fs::path backup = files.path() / "fremd.vidaroradi";
+  std::string noise(8192, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  const std::string manifest =
+      "{\"app\":\"vidaroradi\",\"format\":1,\"schemaVersion\":2,"
+      "\"createdAt\":\"2025-03-05T13:07:09.123Z\",\"encrypted\":true}";
+  data::writeZipFile(backup,
+                     {{.name = "manifest.json", .bytes = manifest, .file = {}, .compressed = true},
+                      {.name = "database.sqlite", .bytes = noise, .file = {}, .compressed = true}},
+                     0);
+  harness.fileChooser().openAnswers.push_back(backup.string());
+  click("Sicherung importieren");
+  ASSERT_TRUE(waitUntil([&] { return openDialogs(harness.window()).size() == 1; }));
+  typeText("Passwort", "Kreide");
+  clickWithin(theDialog(harness.window()), "Sicherung prüfen");
+  ASSERT_TRUE(waitUntil([&] { return hasLabel(theDialog(harness.window()), "Falsches Passwort."); },
+                        std::chrono::milliseconds(20000)));
+  clickWithin(theDialog(harness.window()), "Abbrechen");
+  ASSERT_TRUE(waitUntil([&] { return openDialogs(harness.window()).empty(); }));
+  EXPECT_EQ(classNames(harness), std::vector<std::string>{"7b"});
+  EXPECT_EQ(location(harness), app::Routes::settings);
+  EXPECT_FALSE(fs::exists(harness.dataDir() / "replaced"));
 }
 
 TEST(BackupUi, BackupExtensionIsAppendedOnlyWhenMissing) {

@@ -173,8 +173,11 @@ TEST(DatabaseErrorScreen, AFailedImportSaysSoAndKeepsTheOldDataOpen) {
   fs::remove(backup);
   clickWithin(theDialog(harness.window()), "Sicherung importieren");
   ASSERT_TRUE(waitUntil([&] { return harness.toaster().showing(); }, kLong));
-  EXPECT_TRUE(harness.toaster().text().starts_with("Die Sicherung konnte nicht eingespielt werden: "))
-      << harness.toaster().text();
+  // German, without the data directory's path; the engine's text is there on request.
+  EXPECT_EQ(harness.toaster().text(),
+            "Die Sicherung konnte nicht eingespielt werden. Die bisherigen Daten bleiben erhalten.");
+  EXPECT_EQ(harness.toaster().text().find(harness.dataDir().string()), std::string::npos);
+  EXPECT_FALSE(harness.toaster().detail().empty());
   EXPECT_TRUE(harness.toaster().isError());
   ASSERT_TRUE(waitUntil([&] { return classNames(harness) == std::vector<std::string>{"8a"}; }));
   EXPECT_TRUE(isShown("Seitenleiste einklappen"));

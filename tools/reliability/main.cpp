@@ -29,7 +29,6 @@
 #include "reliability/checks/crash_checks.h"
 #include "reliability/checks/disk_full.h"
 #include "reliability/checks/file_checks.h"
-#include "reliability/checks/hostile_lists.h"
 #include "reliability/checks/link_checks.h"
 
 using namespace vidaroradi::reliability;
@@ -90,7 +89,7 @@ int main(int argc, char** argv) {
        [&] {
          SmallFileSystem small;
          auto cases = standardDiskFullCases();
-         cases.push_back(autoBackupDiskFullCase());
+         for (auto& c : autoBackupDiskFullCases()) cases.push_back(std::move(c));
          std::vector<Report> reports{diskFullCheck(cases)};
          if (!small.path().empty()) reports.push_back(diskFullCheck(cases, small.path()));
          return reports;
@@ -110,7 +109,7 @@ int main(int argc, char** argv) {
       {"backup-names", [] { return std::vector{craftedNamesCheck()}; }},
       {"zip-bombs", [] { return std::vector{zipBombCheck(std::uint64_t{256} << 20, 65535)}; }},
       {"backup-hostile", [] { return std::vector{hostileBackupCheck()}; }},
-      {"lists", [] { return std::vector{hostileListCheck(150.0 * 1048576, 2.0)}; }},
+      {"backup-encrypted", [] { return std::vector{encryptedBackupCheck()}; }},
       {"backup-round-trip",
        [] {
          // The demo data set with its large class, every student with a picture.

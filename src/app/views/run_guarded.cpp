@@ -25,6 +25,14 @@ std::string describe(std::exception_ptr failure) {
 Task<bool> runGuarded(Gtk::Widget& view, std::function<Task<void>()> action,
                       std::optional<std::string> successMessage,
                       std::optional<std::string> failureMessage) {
+  FailureExplanation explain;
+  if (failureMessage) explain = [failureMessage](std::exception_ptr) { return failureMessage; };
+  return runGuardedExplained(view, std::move(action), std::move(successMessage), std::move(explain));
+}
+
+Task<bool> runGuardedExplained(Gtk::Widget& view, std::function<Task<void>()> action,
+                               std::optional<std::string> successMessage,
+                               FailureExplanation explain) {
   // Taken before the first suspension: afterwards `view` may be gone. A failure must not go
   // unseen when the page that started the action has been left or rebuilt meanwhile: it is
   // then shown by the toaster of the window the view was in.
@@ -42,6 +50,7 @@ Task<bool> runGuarded(Gtk::Widget& view, std::function<Task<void>()> action,
   }
   if (failure) {
     const std::string text = describe(failure);
+    const std::optional<std::string> failureMessage = explain ? explain(failure) : std::nullopt;
     // With a sentence of its own the toast says that, and the failure's text is its tooltip.
     const std::string message = appTexts().errorMessage(failureMessage.value_or(text));
     const std::string detail = failureMessage ? text : std::string();

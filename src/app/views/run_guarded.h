@@ -2,6 +2,7 @@
 
 #include <gtkmm/widget.h>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,16 @@ namespace vidaroradi::app {
 Task<bool> runGuarded(Gtk::Widget& view, std::function<Task<void>()> action,
                       std::optional<std::string> successMessage = std::nullopt,
                       std::optional<std::string> failureMessage = std::nullopt);
+
+// A German sentence for a failure the teacher can act on (a full disk, say), or none for the
+// failure's own text.
+using FailureExplanation = std::function<std::optional<std::string>(std::exception_ptr)>;
+
+// runGuarded whose failure toast reads "Fehler: " and the explanation's sentence when it gives
+// one (the failure's own text then becomes the tooltip).
+Task<bool> runGuardedExplained(Gtk::Widget& view, std::function<Task<void>()> action,
+                               std::optional<std::string> successMessage,
+                               FailureExplanation explain);
 
 // The same for an action that finishes at once.
 Task<bool> runGuardedNow(Gtk::Widget& view, std::function<void()> action,

@@ -40,7 +40,7 @@ std::vector<std::string> autoBackupsBeyond(std::vector<std::string> names, int k
   std::erase_if(names, [](const std::string& n) { return !isAutoBackupFileName(n); });
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
-  const auto kept = static_cast<std::size_t>(std::max(keep, 1));
+  const auto kept = static_cast<std::size_t>(std::max(keep, 0));
   if (names.size() <= kept) return {};
   names.resize(names.size() - kept);
   return names;

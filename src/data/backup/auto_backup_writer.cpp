@@ -24,22 +24,36 @@ bool isRegularFile(const fs::directory_entry& entry) {
   return entry.symlink_status(ec).type() == fs::file_type::regular && !ec;
 }
 
-// "<automatic name>.<pid>-<n>.tmp" of a process that no longer runs: what a backup killed
-// mid-write leaves behind (temporaryBeside's shape).
+// What a backup killed mid-write leaves behind, when its process no longer runs: its own
+// temporary name "<automatic name>.<pid>-<n>.tmp" (temporaryBeside's shape), and the archive
+// library's "<that name>.XXXXXX" (six letters or digits), which it writes and then renames to
+// the first.
 bool isStaleTemporary(std::string_view name) {
   constexpr std::string_view kTmp = ".tmp";
   const std::size_t dot = name.find(".vidaroradi.");
-  if (dot == std::string_view::npos || !name.ends_with(kTmp)) return false;
+  if (dot == std::string_view::npos) return false;
   const std::string_view archive = name.substr(0, dot + std::string_view(".vidaroradi").size());
   if (!isAutoBackupFileName(archive)) return false;
   std::string_view rest = name.substr(archive.size() + 1);
-  rest.remove_suffix(kTmp.size());
+  const std::size_t tmp = rest.find(kTmp);
+  if (tmp == std::string_view::npos) return false;
+  const std::string_view library = rest.substr(tmp + kTmp.size());
+  if (!library.empty()) {
+    if (library.size() != 7 || library[0] != '.') return false;
+    for (char c : library.substr(1)) {
+      const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (!alnum) return false;
+    }
+  }
+  rest = rest.substr(0, tmp);
   const std::size_t dash = rest.find('-');
   if (dash == std::string_view::npos) return false;
   long pid = 0;
   const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
   if (error != std::errc() || end != rest.data() + dash || pid <= 0) return false;
-  for (char c : rest.substr(dash + 1)) {
+  const std::string_view counter = rest.substr(dash + 1);
+  if (counter.empty()) return false;
+  for (char c : counter) {
     if (c < '0' || c > '9') return false;
   }
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
@@ -70,19 +84,20 @@ Task<void> exportInto(std::shared_ptr<AppDatabase> database, AppPaths paths, fs:
                                 BackupService::Urgency::background);
 }
 
-Task<std::vector<fs::path>> pruneInBackground(fs::path folder, int keep) {
-  std::function<std::vector<fs::path>()> prune = [folder, keep] {
+Task<std::vector<fs::path>> pruneInBackground(fs::path folder, int keep, std::string written) {
+  std::function<std::vector<fs::path>()> prune = [folder, keep, written] {
     lowerThisThreadsPriority();
     // Freeing an archive's blocks goes through the disk's journal like the teacher's writes.
     waitUntilForegroundQuiet();
-    return pruneAutoBackups(folder, keep);
+    return pruneAutoBackups(folder, keep, written);
   };
   return runInBackground(std::move(prune));
 }
 
 }  // namespace
 
-std::vector<fs::path> pruneAutoBackups(const fs::path& folder, int keep) {
+std::vector<fs::path> pruneAutoBackups(const fs::path& folder, int keep,
+                                       const std::string& justWritten) {
   std::vector<std::string> archives;
   std::vector<fs::path> removed;
   std::error_code ec;
@@ -90,13 +105,16 @@ std::vector<fs::path> pruneAutoBackups(const fs::path& folder, int keep) {
     if (!isRegularFile(*it)) continue;
     const std::string name = it->path().filename().string();
     if (isAutoBackupFileName(name)) {
-      archives.push_back(name);
+      // The archive just written stays whatever the other names say (a clock that ran
+      // ahead, another computer): it counts as one of those kept.
+      if (name != justWritten) archives.push_back(name);
     } else if (isStaleTemporary(name)) {
       std::error_code ignored;
       if (fs::remove(it->path(), ignored)) removed.push_back(it->path());
     }
   }
-  for (const auto& name : autoBackupsBeyond(std::move(archives), keep)) {
+  const int othersKept = std::max(keep, 1) - (justWritten.empty() ? 0 : 1);
+  for (const auto& name : autoBackupsBeyond(std::move(archives), othersKept)) {
     // remove() unlinks the name itself: even if it became a link meanwhile, its target stays.
     std::error_code ignored;
     if (fs::remove(folder / name, ignored)) removed.push_back(folder / name);
@@ -114,6 +132,12 @@ Task<domain::DateTime> writeAutoBackup(std::shared_ptr<AppDatabase> database, Ap
     co_await exporting;
   } catch (const AutoBackupError&) {
     throw;
+  } catch (const SnapshotWriteError& e) {
+    const int code = e.code().value();
+    const bool full = code == ENOSPC || code == EDQUOT || code == EFBIG;
+    throw AutoBackupError(full ? AutoBackupError::Reason::dataDiskFull
+                               : AutoBackupError::Reason::failed,
+                          e.what());
   } catch (const std::system_error& e) {
     const auto reason = isFolderProblem(e.code()) ? AutoBackupError::Reason::folderUnreachable
                                                   : AutoBackupError::Reason::failed;
@@ -123,7 +147,8 @@ Task<domain::DateTime> writeAutoBackup(std::shared_ptr<AppDatabase> database, Ap
   }
   // A failed rotation leaves one archive too many; the backup itself is done.
   try {
-    Task<std::vector<fs::path>> pruning = pruneInBackground(folder, keep);
+    Task<std::vector<fs::path>> pruning =
+        pruneInBackground(folder, keep, target.filename().string());
     (void)co_await pruning;
   } catch (...) {
   }

@@ -22,6 +22,7 @@ class AutoBackupError : public std::runtime_error {
  public:
   enum class Reason {
     folderUnreachable,  // missing (a stick not plugged in), not writable, or full
+    dataDiskFull,       // no room beside the data for the snapshot the backup is made from
     failed,             // anything else (the database could not be read, say)
   };
   AutoBackupError(Reason reason, const std::string& detail)
@@ -41,8 +42,11 @@ Task<domain::DateTime> writeAutoBackup(std::shared_ptr<AppDatabase> database, Ap
                                        BackupService::Clock clock);
 
 // The rotation alone: removes the oldest regular files with the automatic name pattern beyond
-// `keep`, and temporary files left by an automatic backup whose process has died. Never
-// follows a link, never touches another name. Returns what it removed.
-std::vector<std::filesystem::path> pruneAutoBackups(const std::filesystem::path& folder, int keep);
+// `keep`, and the temporary files (its own and the archive library's) left by an automatic
+// backup whose process has died. `justWritten`, the name of the archive this backup wrote,
+// always stays and counts as one of those kept. Never follows a link, never touches another
+// name. Returns what it removed.
+std::vector<std::filesystem::path> pruneAutoBackups(const std::filesystem::path& folder, int keep,
+                                                    const std::string& justWritten = {});
 
 }  // namespace vidaroradi::data

@@ -113,8 +113,12 @@ void stage(const BackupContents& contents, const AppPaths& paths, domain::DateTi
     if (progress) progress(++done, total);
   }
   if (!hasDatabase) throw std::runtime_error("The backup holds no database");
-  // Again on what landed: the file may have changed since it was read.
-  checkBackupDatabase(database, contents.manifest.encrypted);
+  // Again on what landed: the file may have changed since it was read. An encrypted one is
+  // only ever installed once its password has opened it and it passed the same checks.
+  if (contents.manifest.encrypted && !contents.password) {
+    throw std::runtime_error("The encrypted backup has not been opened with its password");
+  }
+  checkBackupDatabase(database, contents.manifest.encrypted, contents.password);
 
   const std::filesystem::path aside = paths.replacedDir(now);
   if (existsHere(aside / paths.databaseFile().filename()) ||

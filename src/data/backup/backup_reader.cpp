@@ -18,11 +18,15 @@ namespace vidaroradi::data {
 
 namespace {
 
-// Whether a picture file name lands inside the picture directory as a file of its own. "." or
+// Whether a picture file name lands inside the picture directory as a file of its own, and
+// can be created there. "." or
 // ".." would be the directory itself or its parent; a backslash is no separator here, but a
 // name like "..\..\x" would be one for any tool that later copies the directory elsewhere.
 bool isSafePictureFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
+  // Longer than a file system's name limit, it could never be written: the install would fail
+  // half-way instead of the check refusing the file.
+  constexpr std::size_t kNameMax = 255;
+  return !name.empty() && name.size() <= kNameMax && name != "." && name != ".." &&
          name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
@@ -61,14 +65,16 @@ void checkBackupEntries(const BackupArchive& archive, std::uint64_t unpackLimit)
   }
 }
 
-void checkDatabaseEntry(const ZipReader& zip, const ZipEntryInfo& entry, bool encrypted) {
+// Every check of a backup's database runs here, for plain and (with the key) encrypted ones.
+void checkDatabaseEntry(const ZipReader& zip, const ZipEntryInfo& entry, bool encrypted,
+                        const std::optional<std::string>& key = std::nullopt) {
   const TemporaryFile copy("backup-check");
   {
     NewFileWriter writer(copy.path(), 0600);
     zip.unpack(entry, [&writer](std::string_view chunk) { writer.append(chunk); });
     writer.finish(false);
   }
-  checkBackupDatabase(copy.path(), encrypted);
+  checkBackupDatabase(copy.path(), encrypted, key);
 }
 
 }  // namespace
@@ -120,6 +126,30 @@ BackupContents readBackupFile(const std::filesystem::path& file, std::uint64_t l
   }
   contents.archive = std::move(archive);
   return contents;
+}
+
+BackupContents unlockBackupContents(const BackupContents& contents, const std::string& password) {
+  if (!contents.archive) throw std::invalid_argument("contents");
+  if (!contents.manifest.encrypted) throw std::logic_error("The backup is not encrypted");
+  try {
+    ZipReader zip(contents.archive->file);
+    // The file is opened again: it is the entry that install will unpack that is checked.
+    const ZipEntryInfo* database = nullptr;
+    for (const auto& entry : zip.entries()) {
+      if (!entry.isDirectory && entry.name == kDatabaseEntry) database = &entry;
+    }
+    if (!database) throw InvalidBackupException(InvalidBackupException::invalid);
+    checkDatabaseEntry(zip, *database, true, password);
+  } catch (const WrongPasswordException&) {
+    throw;
+  } catch (const InvalidBackupException&) {
+    throw;
+  } catch (...) {
+    throw InvalidBackupException(InvalidBackupException::invalid);
+  }
+  BackupContents unlocked = contents;
+  unlocked.password = password;
+  return unlocked;
 }
 
 }  // namespace vidaroradi::data

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ struct BackupArchive {
 struct BackupContents {
   BackupManifest manifest;
   std::shared_ptr<const BackupArchive> archive;
+  // For an encrypted backup: the password its database opened with and passed the checks
+  // (unlockBackupContents). Install refuses an encrypted backup without it. In memory only.
+  std::optional<std::string> password = std::nullopt;
 };
 
 // The file name a picture entry is written under: the last part of its name.
@@ -64,5 +68,11 @@ bool isSafePictureEntry(std::string_view entryName);
 // BackupLimits or larger than `unpackLimit` unpacked, or whose database entry is empty,
 // foreign or broken; "newerVersion" for a newer format or schema).
 BackupContents readBackupFile(const std::filesystem::path& file, std::uint64_t unpackLimit);
+
+// An encrypted backup's database, unpacked once more, opened read-only with the password and
+// held to the checks of a plain one: the contents with the password. Throws
+// WrongPasswordException when the password does not open it (random bytes read the same),
+// InvalidBackupException "invalid" when what opens is not our data or the file changed.
+BackupContents unlockBackupContents(const BackupContents& contents, const std::string& password);
 
 }  // namespace vidaroradi::data

@@ -1,7 +1,11 @@
 #include "data/backup/backup_service.h"
 
 #include <glib.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -64,15 +68,25 @@ void writeBackupFile(const std::filesystem::path& snapshot, const AppPaths& path
                      .compressed = true});
   entries.push_back(
       {.name = std::string(kDatabaseEntry), .bytes = {}, .file = snapshot, .compressed = true});
-  const std::filesystem::path directory = paths.pictures();
-  if (std::filesystem::is_directory(std::filesystem::symlink_status(directory))) {
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-      if (entry.symlink_status().type() != std::filesystem::file_type::regular) continue;
-      budget.addPicture(entry.file_size());
-      entries.push_back({.name = std::string(kPicturePrefix) + entry.path().filename().string(),
+  // The pictures are listed and later read through the opened directory, never through a
+  // link: a picture replaced by a link after the listing fails the backup instead of
+  // copying what the link points to.
+  if (auto opened = NoFollowDirectory::open(paths.pictures())) {
+    auto directory = std::make_shared<const NoFollowDirectory>(std::move(*opened));
+    for (const auto& name : directory->plainFiles()) {
+      struct stat info {};
+      {
+        const FileDescriptor fd = directory->openPlainFile(name);
+        if (::fstat(fd.get(), &info) != 0) {
+          throw std::system_error(errno, std::generic_category(), "Cannot read a picture");
+        }
+      }
+      budget.addPicture(static_cast<std::uint64_t>(info.st_size));
+      entries.push_back({.name = std::string(kPicturePrefix) + name,
                          .bytes = {},
-                         .file = entry.path(),
-                         .compressed = false});
+                         .file = {},
+                         .compressed = false,
+                         .open = [directory, name] { return directory->openPlainFile(name); }});
     }
   }
 
@@ -116,7 +130,13 @@ Task<void> exportTo(std::shared_ptr<AppDatabase> database, AppPaths paths,
         copyFileInChunks(file, copy);
       },
       urgency);
-  co_await copying;
+  std::optional<std::system_error> snapshotFailure;
+  try {
+    co_await copying;
+  } catch (const std::system_error& e) {
+    snapshotFailure.emplace(e.code(), e.what());
+  }
+  if (snapshotFailure) throw SnapshotWriteError(snapshotFailure->code(), snapshotFailure->what());
   // The snapshot goes before the export completes (not whenever the last copy of this
   // closure is dropped), so a caller may remove the directory right afterwards.
   std::function<void()> write = [copy = snapshot->path(), paths, target, clock, urgency] {
@@ -145,6 +165,13 @@ Task<void> BackupService::exportBackup(std::shared_ptr<AppDatabase> database, Ap
 Task<BackupContents> BackupService::read(std::filesystem::path file) const {
   return runInBackground<BackupContents>(
       [file = std::move(file), limit = unpackLimit_] { return readBackupFile(file, limit); });
+}
+
+Task<BackupContents> BackupService::unlock(BackupContents contents, std::string password) const {
+  return runInBackground<BackupContents>(
+      [contents = std::move(contents), password = std::move(password)] {
+        return unlockBackupContents(contents, password);
+      });
 }
 
 Task<void> BackupService::install(BackupContents contents, AppPaths paths,

@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "data/async/foreground_work.h"
@@ -28,6 +29,13 @@
 #include "domain/date_time.h"
 
 namespace vidaroradi::data {
+
+// The snapshot of the database could not be written beside it (the data's disk is full,
+// say): a failure of the data directory, not of the backup's target.
+class SnapshotWriteError : public std::system_error {
+ public:
+  using std::system_error::system_error;
+};
 
 class BackupService {
  public:
@@ -65,6 +73,12 @@ class BackupService {
   // a schema version above the program's. Touches nothing but the file it reads and that
   // copy.
   Task<BackupContents> read(std::filesystem::path file) const;
+
+  // For an encrypted backup, before anything moves: opens its database read-only with the
+  // password and holds it to the checks of a plain one (unlockBackupContents); the result
+  // carries the password, which install needs. Fails with WrongPasswordException (the teacher
+  // may try again) or InvalidBackupException.
+  Task<BackupContents> unlock(BackupContents contents, std::string password) const;
 
   // Puts the backup's database and pictures in place of the current ones, which move into
   // paths.replacedDir(now): the new files are unpacked beside the old ones and flushed

@@ -1,10 +1,12 @@
 #include "data/backup/zip_archive.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "data/backup/zip_functions.h"
@@ -35,6 +37,87 @@ struct ArchiveDiscard {
   void operator()(zip_t* archive) const { libzip().discard(archive); }
 };
 using Archive = std::unique_ptr<zip_t, ArchiveDiscard>;
+
+// A source that opens its file only when libzip starts reading it and closes it right after,
+// so that thousands of pictures never hold thousands of descriptors at once.
+struct OpenedSource {
+  std::function<FileDescriptor()> open;
+  std::optional<FileDescriptor> fd;
+  zip_error_t error;
+};
+
+zip_int64_t failWith(OpenedSource& source, int zipError, int systemError) {
+  libzip().errorSet(&source.error, zipError, systemError);
+  return -1;
+}
+
+zip_int64_t openedSourceCallback(void* state, void* data, zip_uint64_t length,
+                                 zip_source_cmd_t command) {
+  auto& source = *static_cast<OpenedSource*>(state);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      try {
+        source.fd.emplace(source.open());
+      } catch (const std::system_error& e) {
+        return failWith(source, ZIP_ER_OPEN, e.code().value());
+      } catch (...) {
+        return failWith(source, ZIP_ER_OPEN, EIO);
+      }
+      return 0;
+    case ZIP_SOURCE_READ: {
+      if (!source.fd) return failWith(source, ZIP_ER_INTERNAL, 0);
+      for (;;) {
+        const ssize_t count = ::read(source.fd->get(), data, length);
+        if (count >= 0) return count;
+        if (errno != EINTR) return failWith(source, ZIP_ER_READ, errno);
+      }
+    }
+    case ZIP_SOURCE_CLOSE:
+      source.fd.reset();
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      if (length < sizeof(zip_stat_t)) return failWith(source, ZIP_ER_INVAL, 0);
+      auto* stat = static_cast<zip_stat_t*>(data);
+      libzip().statInit(stat);
+      // The size, when the file can be looked at now; otherwise it is counted while written.
+      try {
+        FileDescriptor probe = source.fd ? FileDescriptor(::dup(source.fd->get())) : source.open();
+        struct stat info {};
+        if (probe.get() >= 0 && ::fstat(probe.get(), &info) == 0) {
+          stat->size = static_cast<zip_uint64_t>(info.st_size);
+          stat->valid |= ZIP_STAT_SIZE;
+        }
+      } catch (...) {
+      }
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return libzip().errorToData(&source.error, data, length);
+    case ZIP_SOURCE_FREE:
+      libzip().errorFini(&source.error);
+      delete &source;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return libzip().sourceMakeCommandBitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
+    default:
+      return failWith(source, ZIP_ER_OPNOTSUPP, 0);
+  }
+}
+
+zip_source_t* openedSource(zip_t* archive, std::function<FileDescriptor()> open) {
+  auto state = std::make_unique<OpenedSource>();
+  state->open = std::move(open);
+  libzip().errorInit(&state->error);
+  zip_source_t* source = libzip().sourceFunction(archive, openedSourceCallback, state.get());
+  if (!source) {
+    libzip().errorFini(&state->error);
+    return nullptr;
+  }
+  state.release();  // freed by ZIP_SOURCE_FREE
+  return source;
+}
 
 struct FileClose {
   void operator()(zip_file_t* file) const { libzip().fclose(file); }
@@ -121,7 +204,8 @@ void writeZipFile(const std::filesystem::path& target,
   }
   for (const auto& entry : entries) {
     zip_source_t* data =
-        entry.file.empty()
+        entry.open ? openedSource(archive.get(), entry.open)
+        : entry.file.empty()
             ? libzip().sourceBuffer(archive.get(), entry.bytes.data(), entry.bytes.size(), 0)
             : libzip().sourceFile(archive.get(), entry.file.c_str(), 0, -1);
     if (!data) failWriting(archive.get(), entry.name);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/storage/file_descriptor.h"
+
 namespace vidaroradi::data {
 
 // A damaged archive, or one that unpacks to more than allowed.
@@ -42,6 +44,9 @@ struct ZipFileEntryToWrite {
   std::string_view bytes;      // used when `file` is empty; must stay alive until the end
   std::filesystem::path file;  // the content, read in chunks
   bool compressed = false;
+  // When given, the content instead: opened only when the entry is written, one entry's file
+  // at a time (a picture opened without following a link, NoFollowDirectory::openPlainFile).
+  std::function<FileDescriptor()> open = {};
 };
 
 // Writes the archive to `target` (which must not exist), entry after entry, each a regular

@@ -15,6 +15,7 @@ struct ZipFunctions {
   decltype(&zip_error_set) errorSet;
   decltype(&zip_error_strerror) errorStrerror;
   decltype(&zip_error_system_type) errorSystemType;
+  decltype(&zip_error_to_data) errorToData;
   decltype(&zip_fclose) fclose;
   decltype(&zip_file_add) fileAdd;
   decltype(&zip_file_set_external_attributes) fileSetExternalAttributes;
@@ -34,7 +35,9 @@ struct ZipFunctions {
   decltype(&zip_source_close) sourceClose;
   decltype(&zip_source_file) sourceFile;
   decltype(&zip_source_free) sourceFree;
+  decltype(&zip_source_function) sourceFunction;
   decltype(&zip_source_keep) sourceKeep;
+  decltype(&zip_source_make_command_bitmap) sourceMakeCommandBitmap;
   decltype(&zip_source_open) sourceOpen;
   decltype(&zip_source_read) sourceRead;
   decltype(&zip_source_stat) sourceStat;

@@ -99,21 +99,35 @@ void checkDatabaseFileKind(const std::filesystem::path& file) {
   }
 }
 
-void checkBackupDatabase(const std::filesystem::path& file, bool encrypted) {
+void checkBackupDatabase(const std::filesystem::path& file, bool encrypted,
+                         const std::optional<std::string>& key) {
   const auto size = std::filesystem::file_size(file);
   if (encrypted) {
     // Every encrypted file of ours is written with the pinned page size.
     if (size == 0 || size % kCipherPageSize != 0 || !isEncryptedDatabaseFile(file)) {
       throw UntrustedDatabaseError("The backup's database is no encrypted database");
     }
-    return;
-  }
-  if (isEncryptedDatabaseFile(file)) {
+    if (!key) return;
+    // The engine takes an empty key for none: the file would be read as a plain one.
+    if (key->empty() || key->find('\0') != std::string::npos) throw WrongPasswordException();
+  } else if (isEncryptedDatabaseFile(file)) {
     throw UntrustedDatabaseError("The backup's database is no plain database");
   }
   Connection connection = Connection::open(file.string(), SQLITE_OPEN_READONLY);
   int enabled = 0;
   sqlcipher().dbConfig(connection.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &enabled);
+  if (encrypted) {
+    connection.exec("PRAGMA key = " + quoteKey(*key));
+    pinCipherSettings(connection, {});
+    try {
+      connection.exec("SELECT count(*) FROM sqlite_master");
+    } catch (...) {
+      // Random bytes and a key nobody knows read alike: neither opens with this key.
+      if (isNotADatabaseError(std::current_exception())) throw WrongPasswordException();
+      throw;
+    }
+  }
+  // The same checks for both: what opens with the key is held to what a plain file is.
   checkDatabaseFromOutside(connection);
 }
 

@@ -50,10 +50,13 @@ class NotARegularFileError : public std::runtime_error {
 void checkDatabaseFileKind(const std::filesystem::path& file);
 
 // Whether the bytes of a backup's database entry can be used, before anything is moved: a
-// plain one (`encrypted` false) is opened read-only and must pass checkDatabaseFromOutside;
-// an encrypted one must be a plausible encrypted file (a whole number of pages, not a plain
-// database). Throws UntrustedDatabaseError otherwise.
-void checkBackupDatabase(const std::filesystem::path& file, bool encrypted);
+// plain one (`encrypted` false) is opened read-only and must pass checkDatabaseFromOutside.
+// An encrypted one without `key` must be a plausible encrypted file (a whole number of pages,
+// not a plain database); with `key` it is opened read-only with it and must pass the same
+// checkDatabaseFromOutside. Throws WrongPasswordException when the key does not open it (an
+// empty key opens nothing), UntrustedDatabaseError otherwise.
+void checkBackupDatabase(const std::filesystem::path& file, bool encrypted,
+                         const std::optional<std::string>& key = std::nullopt);
 
 // Every check of a database that comes from outside (a backup's), on a connection opened
 // read-only (with its key, for an encrypted one) and triggers disabled: the objects and their

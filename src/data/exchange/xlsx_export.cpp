@@ -19,9 +19,13 @@ namespace {
 // bytes are read back.
 class ScratchDirectory {
  public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vidaroradi-xlsx-XXXXXX").string();
-    if (!g_mkdtemp(pattern.data())) throw std::runtime_error("Cannot create a temporary directory");
+  explicit ScratchDirectory(const std::filesystem::path& parent) {
+    std::filesystem::create_directories(parent);
+    std::string pattern = (parent / "xlsx-export.XXXXXX").string();
+    // The directory is the user's alone (0700), whatever the library's files are made with.
+    if (!g_mkdtemp_full(pattern.data(), 0700)) {
+      throw std::runtime_error("Cannot create a temporary directory");
+    }
     path_ = pattern;
   }
   ~ScratchDirectory() {
@@ -109,8 +113,9 @@ void writeSheet(lxw_workbook* workbook, const Formats& formats, const ExportShee
 
 }  // namespace
 
-std::string xlsxBytes(const GradeExport& tables, int averageDecimals) {
-  const ScratchDirectory scratch;
+std::string xlsxBytes(const GradeExport& tables, int averageDecimals,
+                      const std::filesystem::path& scratchParent) {
+  const ScratchDirectory scratch(scratchParent);
   const std::filesystem::path file = scratch.path() / "export.xlsx";
   lxw_workbook_options options{};
   std::string tmpdir = scratch.path().string();

@@ -54,12 +54,13 @@ void writeFileAtomically(const std::filesystem::path& path, const std::string& c
   std::error_code ignored;
   std::filesystem::create_directories(directory, ignored);
 
-  // One temporary name per process and thread is enough: each store has one writer thread.
-  const std::filesystem::path temporary =
-      path.string() + ".tmp-" + std::to_string(::getpid());
+  // A new name of its own, created exclusively (mkostemp: O_CREAT | O_EXCL, mode 0600): a
+  // link or file planted at a temporary name is never written through or truncated.
+  std::string pattern = path.string() + ".tmp-XXXXXX";
+  Descriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (file.get() < 0) fail("Cannot create", pattern, errno);
+  const std::filesystem::path temporary = pattern;
   try {
-    Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (file.get() < 0) fail("Cannot create", temporary, errno);
     writeAll(file.get(), content, temporary);
     if (::fsync(file.get()) != 0) fail("Cannot flush", temporary, errno);
     if (::close(file.release()) != 0) fail("Cannot close", temporary, errno);

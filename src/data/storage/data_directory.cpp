@@ -101,36 +101,4 @@ std::vector<std::filesystem::path> plainReplacedDatabases(const AppPaths& paths)
   return found;
 }
 
-std::vector<std::filesystem::path> encryptReplacedDatabases(const AppPaths& paths,
-                                                            const std::string& key) {
-  std::vector<std::filesystem::path> removed;
-  for (const auto& file : plainReplacedDatabases(paths)) {
-    std::filesystem::path encrypted = file;
-    encrypted += ".encrypting";
-    const std::filesystem::path journal = journalOf(file);
-    std::error_code ignored;
-    std::filesystem::remove(encrypted, ignored);
-    try {
-      {
-        // The opening checks the file and plays a hot journal back first.
-        Connection connection = openKeyedConnection(file.string(), std::nullopt);
-        exportDatabaseCopy(connection, encrypted.string(), key);
-      }
-      std::filesystem::rename(encrypted, file);
-      std::filesystem::remove(journal, ignored);
-    } catch (const std::exception&) {
-      std::filesystem::remove(encrypted, ignored);
-      std::filesystem::remove(journal, ignored);
-      std::filesystem::remove(file, ignored);
-      removed.push_back(file);
-    }
-    try {
-      syncDirectory(file.parent_path());
-    } catch (const std::exception&) {
-      // Done all the same; the directory reaches the disk with its next flush.
-    }
-  }
-  return removed;
-}
-
 }  // namespace vidaroradi::data

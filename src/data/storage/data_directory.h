@@ -35,10 +35,4 @@ void removeLeftoverDatabaseCopies(const AppPaths& paths);
 // Plain database files under "replaced" (data set aside by imports or "Neu beginnen").
 std::vector<std::filesystem::path> plainReplacedDatabases(const AppPaths& paths);
 
-// Encrypts each of plainReplacedDatabases with the key (an encrypted copy beside it, renamed
-// over it); one that cannot be encrypted (damaged, foreign) is removed with its journal.
-// Returns the removed ones. Call only after the teacher has agreed to it.
-std::vector<std::filesystem::path> encryptReplacedDatabases(const AppPaths& paths,
-                                                            const std::string& key);
-
 }  // namespace vidaroradi::data

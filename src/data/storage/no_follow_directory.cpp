@@ -89,7 +89,7 @@ std::vector<std::string> NoFollowDirectory::plainFiles() const {
   return names;
 }
 
-std::string NoFollowDirectory::read(const std::string& name) const {
+FileDescriptor NoFollowDirectory::openPlainFile(const std::string& name) const {
   checkPlainName(name);
   FileDescriptor fd(::openat(fd_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) fail("Cannot open", path_ / name);
@@ -99,6 +99,13 @@ std::string NoFollowDirectory::read(const std::string& name) const {
     errno = EINVAL;
     fail("Not a plain file:", path_ / name);
   }
+  return fd;
+}
+
+std::string NoFollowDirectory::read(const std::string& name) const {
+  FileDescriptor fd = openPlainFile(name);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) fail("Cannot read", path_ / name);
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];

@@ -37,6 +37,10 @@ class NoFollowDirectory {
   // The whole plain file; a link or a missing file throws std::system_error.
   std::string read(const std::string& name) const;
 
+  // The plain file opened for reading without following a link (a link, a missing file or
+  // anything but a plain file throws std::system_error), for reading in chunks.
+  FileDescriptor openPlainFile(const std::string& name) const;
+
   // Writes the bytes under `temporary` (which must not exist), flushes them, renames the file
   // to `name` and flushes the directory. On failure the temporary file is removed.
   void replace(const std::string& name, std::string_view bytes, const std::string& temporary) const;

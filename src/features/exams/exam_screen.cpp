@@ -132,20 +132,15 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
   notice_.set_no_show_all(true);
   left_.pack_start(notice_, Gtk::PACK_SHRINK);
   left_.pack_start(list_, Gtk::PACK_EXPAND_WIDGET);
-  // The rows' full width (whole names) counts as the list's natural width, and their whole
-  // height as its natural height, for when the column stands below the list.
+  // The rows' full width (whole names) counts as the list's natural width, so that in a
+  // narrow window the side column gives way beside it rather than the names alone.
   list_.set_propagate_natural_width(true);
-  list_.set_propagate_natural_height(true);
+  body_.pack_start(left_, Gtk::PACK_EXPAND_WIDGET);
 
   // The statistics head the column; in points grading the grading key goes above them.
   right_.pack_start(stats_, Gtk::PACK_SHRINK);
   rightScroll_.add(right_);
-  rightScroll_.set_propagate_natural_height(true);
-
-  viewport_.set_shadow_type(Gtk::SHADOW_NONE);
-  viewport_.add(columns_);
-  body_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  body_.add(viewport_);
+  body_.pack_start(rightScroll_, Gtk::PACK_SHRINK);
 
   scaffold_ = std::make_unique<app::ScreenScaffold>(
       exam_.name, subtitleOf(gradebook, exam_),
@@ -167,9 +162,6 @@ ExamView::~ExamView() {
   }
   if (scaffold_) remove(*scaffold_);
   scaffold_.reset();
-  // The layout and the viewport are members too: each leaves its holder before it goes.
-  viewport_.remove();
-  body_.remove();
   if (panel_) {
     panel_->drop();
     right_.remove(*panel_);

@@ -38,10 +38,11 @@ app::FileType fileTypeOf(ExportFormat format) {
 // The file's bytes from the gradebook: built and encoded on a thread of its own, since a
 // large class takes a moment and the gradebook never changes once built.
 std::string fileBytes(const data::Gradebook& gradebook, const data::LessonRecord* lessons,
-                      GradeExportChoice choice, int decimals) {
+                      GradeExportChoice choice, int decimals,
+                      const std::filesystem::path& dataDirectory) {
   const auto tables = data::buildGradeExport(gradebook, choice.term, appTexts(), lessons);
   if (choice.format == ExportFormat::csv) return data::overviewCsv(tables.sheets.front(), decimals);
-  return data::xlsxBytes(tables, decimals);
+  return data::xlsxBytes(tables, decimals, dataDirectory);
 }
 
 using LessonReader = std::function<Task<data::LessonRecordRef>()>;
@@ -55,15 +56,16 @@ LessonReader lessonReader(app::ServiceContainer& services, std::int64_t classId)
 }
 
 Task<void> writeExport(ReportSources sources, LessonReader readLessons, GradeExportChoice choice,
-                       std::string path) {
+                       std::string path, std::filesystem::path dataDirectory) {
   auto reading = sources.readGradebook();
   const data::GradebookRef gradebook = co_await reading;
   if (!gradebook) throw std::runtime_error("Class not found");
   auto readingLessons = readLessons();
   const data::LessonRecordRef lessons = co_await readingLessons;
   const int decimals = sources.averageDecimals();
-  auto writing = runInBackground<void>([gradebook, lessons, choice, decimals, path] {
-    data::writeFileAtomically(path, fileBytes(*gradebook, lessons.get(), choice, decimals));
+  auto writing = runInBackground<void>([gradebook, lessons, choice, decimals, path, dataDirectory] {
+    data::writeFileAtomically(path,
+                              fileBytes(*gradebook, lessons.get(), choice, decimals, dataDirectory));
   });
   co_await writing;
 }
@@ -116,8 +118,11 @@ Task<void> exportGrades(Gtk::Widget& view, app::ServiceContainer& services,
   }
 
   const LessonReader readLessons = lessonReader(services, schoolClass.id);
-  std::function<Task<void>()> action = [sources, readLessons, choice = *choice, path] {
-    return writeExport(sources, readLessons, choice, path);
+  std::function<Task<void>()> action = [&services, sources, readLessons, choice = *choice, path] {
+    // The workbook's temporaries stay in the data directory, known once the data are open.
+    const auto* paths = services.read(app::services::appPaths).value();
+    if (!paths) throw std::runtime_error("Data directory is not known");
+    return writeExport(sources, readLessons, choice, path, paths->root);
   };
   auto exporting = app::runGuarded(*lifetime->get(), std::move(action), appTexts().gradesExported());
   (void)co_await exporting;

@@ -18,7 +18,9 @@
 #include "data/async/main_loop.h"
 #include "data/backup/backup_service.h"
 #include "data/checkpoints/checkpoint_service.h"
+#include "data/storage/set_aside_encryption.h"
 #include "features/settings/auto_backup_panel.h"
+#include "features/settings/backup_password_dialog.h"
 #include "l10n/formatting.h"
 
 namespace vidaroradi::features {
@@ -81,9 +83,9 @@ Task<std::optional<data::BackupContents>> readBackup(std::string file,
 }
 
 // Installs the backup; on failure the old data are open again (or the gate shows why they
-// are not), and the text of the failure is the result.
-Task<std::optional<std::string>> replaceWith(std::shared_ptr<data::DatabaseSession> session,
-                                             data::BackupContents contents) {
+// are not), and the failure is the result.
+Task<std::exception_ptr> replaceWith(std::shared_ptr<data::DatabaseSession> session,
+                                     data::BackupContents contents) {
   try {
     std::function<Task<void>(const data::AppPaths&)> action =
         [contents = std::move(contents),
@@ -91,12 +93,26 @@ Task<std::optional<std::string>> replaceWith(std::shared_ptr<data::DatabaseSessi
           return installInto(contents, paths, progress);
         };
     co_await session->replaceData(std::move(action));
-  } catch (const std::exception& e) {
-    co_return std::string(e.what());
   } catch (...) {
-    co_return std::string("Unknown error");
+    co_return std::current_exception();
   }
-  co_return std::nullopt;
+  co_return nullptr;
+}
+
+// The toast for a failed install: a German sentence without paths; the engine's text, which
+// names them, is the toast's tooltip for whoever asks.
+void showInstallFailure(app::Toaster& toaster, std::exception_ptr failure) {
+  const auto& texts = appTexts();
+  std::string detail = "Unknown error";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    detail = e.what();
+  } catch (...) {
+  }
+  const std::string reason = data::isDiskFullError(failure) ? texts.diskFullNothingChanged()
+                                                            : texts.installFailedDataKept();
+  toaster.show(texts.installFailed(reason), true, detail);
 }
 
 // The one file type of both choosers: backups.
@@ -183,6 +199,17 @@ Task<void> importBackupFile(Gtk::Widget& view, app::ServiceContainer& services,
   auto lifetime = std::make_shared<app::ViewLifetime>(view);
   auto contents = co_await readBackup(std::move(file), lifetime);
   if (!contents || !lifetime->onScreen()) co_return;
+  if (contents->manifest.encrypted) {
+    // Nothing is replaced by a database that does not open with a password the teacher knows.
+    auto outcome = co_await askBackupPassword(view, std::move(*contents));
+    if (!lifetime->onScreen()) co_return;
+    if (outcome.kind == BackupPasswordOutcome::Kind::invalid) {
+      app::showToast(*lifetime->get(), texts.invalidBackup(), true);
+      co_return;
+    }
+    if (outcome.kind != BackupPasswordOutcome::Kind::unlocked) co_return;
+    contents = std::move(outcome.contents);
+  }
 
   const std::string message = importMessage(contents->manifest);
   const bool confirmed = co_await app::confirm(view, texts.importBackupTitle(), message,
@@ -196,9 +223,7 @@ Task<void> importBackupFile(Gtk::Widget& view, app::ServiceContainer& services,
   auto toasterLifetime = toaster ? std::make_shared<app::ViewLifetime>(*toaster) : nullptr;
   services.read(app::services::router)->go(app::Routes::start);
   const auto failure = co_await replaceWith(session, std::move(*contents));
-  if (failure && toasterLifetime && toasterLifetime->alive()) {
-    toaster->show(texts.installFailed(*failure), true);
-  }
+  if (failure && toasterLifetime && toasterLifetime->alive()) showInstallFailure(*toaster, failure);
 }
 
 }  // namespace vidaroradi::features

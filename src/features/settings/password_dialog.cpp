@@ -1,13 +1,16 @@
 #include "features/settings/password_dialog.h"
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/app_texts.h"
 #include "app/data_services.h"
 #include "app/views/dialogs.h"
 #include "app/views/run_guarded.h"
 #include "app/views/view_lifetime.h"
-#include "data/storage/data_directory.h"
+#include "data/async/main_loop.h"
+#include "data/storage/set_aside_encryption.h"
 
 namespace vidaroradi::features {
 
@@ -29,21 +32,63 @@ std::optional<std::string> warningFor(PasswordAction action) {
   return appTexts().passwordWarning();
 }
 
-// The plain databases under "replaced", one path a line; empty when there are none.
-std::string plainReplacedList(app::ServiceContainer& services) {
-  const auto* paths = services.read(app::services::appPaths).value();
-  if (!paths) return {};
-  std::string list;
-  for (const auto& file : data::plainReplacedDatabases(*paths)) {
-    if (!list.empty()) list += "\n";
-    list += file.lexically_relative(paths->root).string();
+// What a new password does to the plain databases under "replaced": which are encrypted
+// and which (damaged beyond opening) are deleted, as the teacher is told before.
+struct SetAsidePlan {
+  std::string encrypted;  // one path a line
+  std::string deleted;    // one path and its reason a line
+  std::vector<std::filesystem::path> damaged;
+};
+
+std::string reasonFor(data::SetAsideDatabase::Damage damage) {
+  switch (damage) {
+    case data::SetAsideDatabase::Damage::foreign: return appTexts().setAsideForeign();
+    case data::SetAsideDatabase::Damage::newerVersion: return appTexts().setAsideNewer();
+    case data::SetAsideDatabase::Damage::unreadable:
+    case data::SetAsideDatabase::Damage::none: break;
   }
-  return list;
+  return appTexts().setAsideUnreadable();
+}
+
+SetAsidePlan planFor(const data::AppPaths& paths, const std::vector<data::SetAsideDatabase>& found) {
+  SetAsidePlan plan;
+  for (const auto& database : found) {
+    const std::string name = database.file.lexically_relative(paths.root).string();
+    if (database.damage == data::SetAsideDatabase::Damage::none) {
+      plan.encrypted += (plan.encrypted.empty() ? "" : "\n") + name;
+    } else {
+      plan.deleted += (plan.deleted.empty() ? "" : "\n") + name + " (" + reasonFor(database.damage) + ")";
+      plan.damaged.push_back(database.file);
+    }
+  }
+  return plan;
+}
+
+std::string messageFor(const SetAsidePlan& plan) {
+  std::string message;
+  if (!plan.encrypted.empty()) message = appTexts().plainReplacedMessage(plan.encrypted);
+  if (!plan.deleted.empty()) {
+    if (!message.empty()) message += "\n\n";
+    message += appTexts().damagedReplacedMessage(plan.deleted);
+  }
+  return message;
+}
+
+Task<std::vector<data::SetAsideDatabase>> inspectSetAside(app::ServiceContainer& services) {
+  const auto* paths = services.read(app::services::appPaths).value();
+  if (!paths) return readyTask(std::vector<data::SetAsideDatabase>{});
+  return runInBackground<std::vector<data::SetAsideDatabase>>(
+      [paths = *paths] { return data::inspectSetAsideDatabases(paths); });
 }
 
 Task<void> changeInto(std::shared_ptr<data::DatabaseSession> session,
-                      std::optional<std::string> password) {
-  co_await session->changePassword(std::move(password));
+                      std::optional<std::string> password, std::vector<std::filesystem::path> damaged) {
+  co_await session->changePassword(std::move(password), std::move(damaged));
+}
+
+std::optional<std::string> explainFailure(std::exception_ptr failure) {
+  if (data::isDiskFullError(failure)) return appTexts().diskFullNothingChanged();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -122,26 +167,36 @@ Task<void> showPasswordDialog(Gtk::Widget& view, app::ServiceContainer& services
     });
     if (problem) continue;
     // A password must not leave plain copies of the data behind: older data set aside by an
-    // import are encrypted with it, after the teacher has seen which files they are.
+    // import are encrypted with it, after the teacher has seen which files they are, and
+    // which of them cannot be encrypted and go, and why.
+    std::vector<std::filesystem::path> damaged;
     if (action != PasswordAction::remove) {
-      const std::string plain = plainReplacedList(services);
-      if (!plain.empty()) {
+      dialog->setBusy(true);
+      Task<std::vector<data::SetAsideDatabase>> inspecting = inspectSetAside(services);
+      const auto found = co_await inspecting;
+      if (!lifetime->alive()) co_return;
+      dialog->setBusy(false);
+      const auto* paths = services.read(app::services::appPaths).value();
+      if (!found.empty() && paths) {
         const auto& texts = appTexts();
-        const bool agreed = co_await app::confirm(*dialog, texts.plainReplacedTitle(),
-                                                  texts.plainReplacedMessage(plain),
-                                                  texts.encryptReplaced());
+        const SetAsidePlan plan = planFor(*paths, found);
+        const std::string message = messageFor(plan);
+        const bool agreed = co_await app::confirm(*dialog, texts.plainReplacedTitle(), message,
+                                                  texts.encryptReplaced(), !plan.deleted.empty());
         if (!lifetime->alive()) co_return;
         if (!agreed) continue;
+        damaged = plan.damaged;
       }
     }
     dialog->setBusy(true);
-    std::function<Task<void>()> change = [session, password = dialog->newPassword()] {
+    std::function<Task<void>()> change = [session, password = dialog->newPassword(), damaged] {
       if (!session) throw std::logic_error("Database is not open");
-      return changeInto(session, password);
+      return changeInto(session, password, damaged);
     };
     // The toasts belong to the main window, where the calling card is.
     Gtk::Widget& toastView = caller->alive() ? *caller->get() : static_cast<Gtk::Widget&>(*dialog);
-    const bool ok = co_await app::runGuarded(toastView, std::move(change), successMessage(action));
+    const bool ok = co_await app::runGuardedExplained(toastView, std::move(change),
+                                                      successMessage(action), explainFailure);
     if (ok) co_return;
     if (!lifetime->alive()) co_return;
     dialog->setBusy(false);

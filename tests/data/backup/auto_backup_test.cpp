@@ -1,7 +1,10 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <stdexcept>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -22,6 +25,17 @@ using testing::firstBytes;
 using testing::kPlainHeader;
 using testing::TempDir;
 using testing::writeFile;
+
+// A backup that never ends fails its test within a minute instead of hanging the suite.
+template <class T>
+T finish(Task<T> task) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!task.isDone()) {
+    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("Timed out");
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  return task.result();
+}
 
 std::set<std::string> namesIn(const fs::path& folder) {
   std::set<std::string> names;
@@ -89,8 +103,8 @@ class AutoBackupWriterTest : public ::testing::Test {
   std::shared_ptr<AppDatabase> openData(std::optional<std::string> password = std::nullopt) {
     fs::create_directories(paths.pictures());
     fs::create_directories(folder);
-    auto db = waitFor(openDatabaseFile(paths.databaseFile(), std::move(password)));
-    waitFor(db->write([](WriteContext& c) {
+    auto db = finish(openDatabaseFile(paths.databaseFile(), std::move(password)));
+    finish(db->write([](WriteContext& c) {
       const auto classId = c.insert(SchoolClassPatch{
           .name = "7b", .startYear = 2026, .secondHalfStart = domain::DateTime::fromSeconds(1)});
       c.insert(StudentPatch{.classId = classId,
@@ -106,7 +120,7 @@ class AutoBackupWriterTest : public ::testing::Test {
   // The backup made at the given local time of 15 December 2026.
   fs::path backUp(const std::shared_ptr<AppDatabase>& db, int hour, int keep = 10) {
     const auto time = l10n::localDateTime(2026, 12, 15, hour, 0, 0);
-    const auto written = waitFor(writeAutoBackup(db, paths, folder, keep, [time] { return time; }));
+    const auto written = finish(writeAutoBackup(db, paths, folder, keep, [time] { return time; }));
     EXPECT_EQ(written, time);
     return folder / autoBackupFileName(time);
   }
@@ -129,7 +143,7 @@ TEST_F(AutoBackupWriterTest, RotationKeepsExactlyNAndTouchesNothingElse) {
 
   std::vector<fs::path> made;
   for (int hour = 1; hour <= 7; ++hour) made.push_back(backUp(db, hour, 5));
-  waitFor(db->close());
+  finish(db->close());
 
   std::set<std::string> expected = foreign;
   for (std::size_t i = 2; i < made.size(); ++i) expected.insert(made[i].filename().string());
@@ -140,17 +154,17 @@ TEST_F(AutoBackupWriterTest, RotationKeepsExactlyNAndTouchesNothingElse) {
 TEST_F(AutoBackupWriterTest, ArchiveImportsWithTheExistingImport) {
   auto db = openData();
   const fs::path archive = backUp(db, 9);
-  waitFor(db->close());
+  finish(db->close());
 
   const BackupService service;
-  auto contents = waitFor(service.read(archive));
+  auto contents = finish(service.read(archive));
   EXPECT_FALSE(contents.manifest.encrypted);
   const AppPaths restored{dir.path() / "restored"};
   fs::create_directories(restored.root);
-  waitFor(service.install(contents, restored));
-  auto reopened = waitFor(openDatabaseFile(restored.databaseFile(), std::nullopt));
-  const auto students = waitFor(reopened->read([](ReadContext& c) { return c.select<Student>(); }));
-  waitFor(reopened->close());
+  finish(service.install(contents, restored));
+  auto reopened = finish(openDatabaseFile(restored.databaseFile(), std::nullopt));
+  const auto students = finish(reopened->read([](ReadContext& c) { return c.select<Student>(); }));
+  finish(reopened->close());
   ASSERT_EQ(students.size(), 1u);
   EXPECT_EQ(students[0].lastName, "Weiß");
   EXPECT_EQ(readWholeFile(restored.pictures() / "a.jpg"), "\xff\xd8\xff picture a");
@@ -159,14 +173,18 @@ TEST_F(AutoBackupWriterTest, ArchiveImportsWithTheExistingImport) {
 TEST_F(AutoBackupWriterTest, EncryptedDatabaseStaysEncryptedInTheArchive) {
   auto db = openData("geheim");
   const fs::path archive = backUp(db, 10);
-  waitFor(db->close());
+  finish(db->close());
 
   const BackupService service;
-  auto contents = waitFor(service.read(archive));
+  auto contents = finish(service.read(archive));
   EXPECT_TRUE(contents.manifest.encrypted);
   const AppPaths restored{dir.path() / "restored"};
   fs::create_directories(restored.root);
-  waitFor(service.install(contents, restored));
+  // Installed only once its password has opened it.
+  EXPECT_THROW(finish(service.install(contents, restored)), std::runtime_error);
+  EXPECT_THROW(finish(service.unlock(contents, "falsch")), WrongPasswordException);
+  contents = finish(service.unlock(contents, "geheim"));
+  finish(service.install(contents, restored));
   EXPECT_NE(firstBytes(restored.databaseFile()), kPlainHeader);
   EXPECT_EQ(firstBytes(restored.databaseFile()), firstBytes(paths.databaseFile()));
 }
@@ -187,13 +205,13 @@ TEST_F(AutoBackupWriterTest, UnreachableFolderFailsWithoutTouchingTheData) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     try {
-      waitFor(writeAutoBackup(db, paths, c.folder, 10, BackupService::systemNow));
+      finish(writeAutoBackup(db, paths, c.folder, 10, BackupService::systemNow));
       ADD_FAILURE() << "accepted";
     } catch (const AutoBackupError& e) {
       EXPECT_EQ(e.reason(), AutoBackupError::Reason::folderUnreachable) << e.what();
     }
   }
-  waitFor(db->close());
+  finish(db->close());
   EXPECT_EQ(readWholeFile(paths.databaseFile()), before);
   EXPECT_EQ(namesIn(paths.root), (std::set<std::string>{"pictures", "vidaroradi.sqlite"}));
 }
@@ -205,10 +223,37 @@ TEST_F(AutoBackupWriterTest, TemporariesOfDeadBackupsGoButLiveOnesStay) {
   const std::string dead = archive + ".99999999-1.tmp";
   const std::string live = archive + "." + std::to_string(::getpid()) + "-7.tmp";
   const std::string foreign = "Notizen.vidaroradi.99999999-1.tmp";
-  for (const auto& name : {dead, live, foreign}) writeFile(folder / name, "partial");
-  const auto removed = pruneAutoBackups(folder, 10);
-  EXPECT_EQ(removed, std::vector<fs::path>{folder / dead});
-  EXPECT_EQ(namesIn(folder), (std::set<std::string>{live, foreign}));
+  // The archive library writes "<our temporary>.XXXXXX" and renames it to ours when done.
+  const std::string deadLibrary = dead + ".Ab3xYz";
+  const std::string liveLibrary = live + ".Q9w2Er";
+  const std::string notLibrary = dead + ".ab";
+  for (const auto& name : {dead, live, foreign, deadLibrary, liveLibrary, notLibrary}) {
+    writeFile(folder / name, "partial");
+  }
+  auto removed = pruneAutoBackups(folder, 10);
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(removed, (std::vector<fs::path>{folder / dead, folder / deadLibrary}));
+  EXPECT_EQ(namesIn(folder), (std::set<std::string>{live, foreign, liveLibrary, notLibrary}));
+}
+
+// Archives named after a clock that ran ahead (or another computer's) never push out the one
+// just written: it stays, and the oldest of the others go.
+TEST_F(AutoBackupWriterTest, RotationKeepsTheArchiveJustWrittenWhateverTheOtherNamesSay) {
+  auto db = openData();
+  for (const char* name : {"Vidaroradi-Auto-2031-01-01T08-00-00.vidaroradi",
+                           "Vidaroradi-Auto-2031-01-02T08-00-00.vidaroradi",
+                           "Vidaroradi-Auto-2031-01-03T08-00-00.vidaroradi",
+                           "Vidaroradi-Auto-2026-12-14T08-00-00.vidaroradi"}) {
+    writeFile(folder / name, "older");
+  }
+  const auto written = backUp(db, 9, 3);
+  EXPECT_EQ(written.filename(), "Vidaroradi-Auto-2026-12-15T09-00-00.vidaroradi");
+  EXPECT_EQ(namesIn(folder), (std::set<std::string>{"Vidaroradi-Auto-2026-12-15T09-00-00.vidaroradi",
+                                                     "Vidaroradi-Auto-2031-01-02T08-00-00.vidaroradi",
+                                                     "Vidaroradi-Auto-2031-01-03T08-00-00.vidaroradi"}));
+  // Kept means kept whole: it reads as a backup.
+  EXPECT_NO_THROW(finish(BackupService().read(written)));
+  finish(db->close());
 }
 
 }  // namespace

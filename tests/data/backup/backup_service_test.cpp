@@ -374,12 +374,19 @@ TEST_F(BackupTest, PictureNamesThatLeaveThePictureDirectoryAreRefusedBeforeAnyth
         archiveOf({{"manifest.json", manifest()}, {"database.sqlite", "x"}, {name, "bad"}});
     EXPECT_EQ(readFailure(file), "invalid") << name;
   }
+  // A name no file system takes (over 255 bytes) is refused before anything moves.
+  const std::string tooLong = "pictures/" + std::string(252, 'n') + ".jpg";
+  EXPECT_EQ(readFailure(archiveOf({{"manifest.json", manifest()},
+                                   {"database.sqlite", validDatabase()},
+                                   {tooLong, "bad"}})),
+            "invalid");
   // Contents put together without read() are checked again by install.
   const BackupContents handMade{
       .manifest = {},
       .archive = std::make_shared<BackupArchive>(BackupArchive{
           dir.path() / "none.vidaroradi",
-          {ZipEntryInfo{.name = "database.sqlite"}, ZipEntryInfo{.name = "pictures/.."}}})};
+          {ZipEntryInfo{.name = "database.sqlite"}, ZipEntryInfo{.name = "pictures/.."}}}),
+      .password = std::nullopt};
   EXPECT_THROW(waitFor(service.install(handMade, target)), std::invalid_argument);
   EXPECT_EQ(filesIn(target.root), before);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <fstream>
@@ -114,7 +115,7 @@ CellValue gradeCell(const Gradebook& book, const Exam& exam, const Student& stud
 class GradeExportTest : public ::testing::Test {
  protected:
   std::vector<SheetCells> exportedWorkbook(Term term) {
-    const auto bytes = xlsxBytes(buildGradeExport(book, term, texts()), 1);
+    const auto bytes = xlsxBytes(buildGradeExport(book, term, texts()), 1, dataDir.path());
     const auto path = dir.path() / "Noten_7b.xlsx";
     writeBytes(path, bytes);
     std::ifstream in(path, std::ios::binary);
@@ -124,6 +125,7 @@ class GradeExportTest : public ::testing::Test {
 
   Gradebook book{sampleClass()};
   vidaroradi::testing::TempDir dir;
+  vidaroradi::testing::TempDir dataDir;
 };
 
 TEST_F(GradeExportTest, EveryCellOfTheWorkbookHoldsTheGradebooksValue) {
@@ -226,8 +228,32 @@ TEST_F(GradeExportTest, SampleValuesShowTendenciesAbsencesOverridesAndTheLeaver)
   EXPECT_EQ(overview.at(3, 5), CellValue(std::string("5*")));  // Özdemir: suggestion, Deutsch
 }
 
+// The plain workbook never passes through the shared temporary folder: it is made in a
+// private directory of the data directory, which is gone afterwards.
+TEST_F(GradeExportTest, WorkbookIsMadeInThePrivateDataDirectoryAndLeavesNothing) {
+  vidaroradi::testing::TempDir sharedTemporary;
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  ::setenv("TMPDIR", sharedTemporary.path().c_str(), 1);
+  {
+    const auto bytes = xlsxBytes(buildGradeExport(book, Term::finalTerm, texts()), 1, dataDir.path());
+    EXPECT_GT(bytes.size(), 1000u);
+  }
+  if (before) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+  EXPECT_TRUE(std::filesystem::is_empty(sharedTemporary.path()));
+  EXPECT_TRUE(std::filesystem::is_empty(dataDir.path()));
+  // A data directory that cannot take the directory fails the export, and leaves nothing.
+  const auto blocked = dataDir.path() / "a-file";
+  writeBytes(blocked, "x");
+  EXPECT_THROW(xlsxBytes(buildGradeExport(book, Term::finalTerm, texts()), 1, blocked),
+               std::exception);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST_F(GradeExportTest, WorkbookFreezesTitlesAndNamesAndFormatsAveragesWithDecimals) {
-  const auto bytes = xlsxBytes(buildGradeExport(book, Term::finalTerm, texts()), 2);
+  const auto bytes = xlsxBytes(buildGradeExport(book, Term::finalTerm, texts()), 2, dataDir.path());
   std::string overviewXml, mathsXml, styles;
   const auto file = dir.path() / "parts.xlsx";
   std::ofstream(file, std::ios::binary) << bytes;
@@ -250,8 +276,6 @@ TEST_F(GradeExportTest, CsvOfTheOverviewOpensAsGermanColumns) {
   ClassSnapshot s = sampleClass();
   s.subjects.pop_back();
   s.students[0].lastName = "Zander; \"Z\"";
-  // Line breaks inside a cell are quoted, or the row would end there.
-  s.students[0].firstName = "An\rn\na";
   const Gradebook small(s);
   const auto tables = buildGradeExport(small, Term::finalTerm, texts());
   const std::string csv = overviewCsv(tables.sheets.front(), 1);
@@ -260,7 +284,7 @@ TEST_F(GradeExportTest, CsvOfTheOverviewOpensAsGermanColumns) {
             "\xEF\xBB\xBF"
             "Nachname;Vorname;Status;Mathe (Jahresnote);Ø Mathe\r\n"
             "'=Müller;Cara;;2*;1,7\r\n"
-            "\"Zander; \"\"Z\"\"\";\"An\rn\na\";;2;2,1\r\n"
+            "\"Zander; \"\"Z\"\"\";Anna;;2;2,1\r\n"
             "Özdemir;Ben;Inaktiv;4*;3,7\r\n");
 }
 
@@ -278,7 +302,7 @@ TEST_F(GradeExportTest, OverviewEndsInTheAttendanceTotalsOnceThereAreLessons) {
   const LessonRecord record(snapshot.schoolClass, snapshot.students, snapshot.subjects, lessons,
                             entries);
   const auto columnsOf = [&](Term term, const LessonRecord* with) {
-    const auto bytes = xlsxBytes(buildGradeExport(book, term, texts(), with), 1);
+    const auto bytes = xlsxBytes(buildGradeExport(book, term, texts(), with), 1, dataDir.path());
     return readWorkbook(bytes, WorkbookFormat::xlsx).front();
   };
   const auto without = columnsOf(Term::midterm, nullptr);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -45,6 +46,19 @@ int backUpRepeatedly(const fs::path& dataDir, const fs::path& folder, int first,
   return 0;
 }
 
+// Every file in the folder that is not an archive under its final name: whatever temporary
+// name the program or the archive library wrote ("….tmp", "….tmp.XXXXXX"), and their bytes.
+std::vector<fs::path> leftoversIn(const fs::path& folder, std::uintmax_t* bytes = nullptr) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (isAutoBackupFileName(entry.path().filename().string())) continue;
+    found.push_back(entry.path());
+    std::error_code ignored;
+    if (bytes) *bytes = std::max(*bytes, fs::file_size(entry.path(), ignored));
+  }
+  return found;
+}
+
 std::vector<fs::path> archivesIn(const fs::path& folder) {
   std::vector<fs::path> found;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -76,7 +90,8 @@ Report killAutoBackupCheck(int runs, unsigned seed) {
   std::mt19937 random(seed);
   int killedMidWrite = 0;
   int archivesChecked = 0;
-  int leftTemporaries = 0;
+  int leftTemporaries = 0, runsLeavingFiles = 0;
+  std::uintmax_t largestLeftover = 0;
   for (int run = 0; run < runs; ++run) {
     const int first = 10 * (run + 1);
     const pid_t pid = ::fork();
@@ -96,9 +111,9 @@ Report killAutoBackupCheck(int runs, unsigned seed) {
     ::waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) ++killedMidWrite;
 
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      if (entry.path().extension() == ".tmp") ++leftTemporaries;
-    }
+    const auto left = leftoversIn(folder, &largestLeftover);
+    leftTemporaries += static_cast<int>(left.size());
+    if (!left.empty()) ++runsLeavingFiles;
     for (const auto& archive : archivesIn(folder)) {
       ++archivesChecked;
       try {
@@ -120,11 +135,9 @@ Report killAutoBackupCheck(int runs, unsigned seed) {
   const ChildOutcome after = runInChild(
       [&] { return backUpRepeatedly(dataDir, folder, 10 * (runs + 2), 1); }, std::chrono::seconds(60));
   if (!after.exited || after.exitCode != 0) report.fail("the backup after the kills failed");
-  int temporariesAfter = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().extension() == ".tmp") ++temporariesAfter;
-  }
-  if (temporariesAfter != 0) report.fail(std::to_string(temporariesAfter) + " temporary files stayed");
+  const auto stayed = leftoversIn(folder);
+  const int temporariesAfter = static_cast<int>(stayed.size());
+  for (const auto& file : stayed) report.fail(file.filename().string() + " stayed after the next backup");
   if (archivesIn(folder).size() != 3) report.fail("the rotation did not keep three archives");
 
   report.figure("runs", std::to_string(runs));
@@ -134,26 +147,30 @@ Report killAutoBackupCheck(int runs, unsigned seed) {
   report.figure("faults (partial or foreign archives under the final name)",
                 std::to_string(report.failures.size()));
   report.figure("temporary files seen after kills", std::to_string(leftTemporaries));
+  report.figure("kills that left files", std::to_string(runsLeavingFiles));
+  report.figure("largest file left (KB)", formatDouble(static_cast<double>(largestLeftover) / 1000.0, 0));
   report.figure("temporary files after the next backup", std::to_string(temporariesAfter));
   return report;
 }
 
-DiskFullCase autoBackupDiskFullCase() {
+namespace {
+
+DiskFullCase autoBackupCase(std::string name, std::uint64_t allowance, AutoBackupError::Reason expected) {
   return DiskFullCase{
-      .name = "automatic backup into a full folder",
+      .name = std::move(name),
       .prepare = [](const fs::path& dir) {
         prepareData(dir);
         fs::create_directories(dir / "stick");
       },
       .keptFiles = {"vidaroradi.sqlite"},
       .checkDatabase = true,
-      .allowance = 64 * 1024,
-      .operation = [](const fs::path& dir, const std::function<void()>&) {
+      .allowance = allowance,
+      .operation = [expected](const fs::path& dir, const std::function<void()>&) {
         try {
           backUpRepeatedly(dir, dir / "stick", 0, 1);
           return false;
         } catch (const AutoBackupError& e) {
-          if (e.reason() != AutoBackupError::Reason::folderUnreachable) {
+          if (e.reason() != expected) {
             throw std::runtime_error(std::string("another failure: ") + e.what());
           }
           return true;
@@ -161,9 +178,23 @@ DiskFullCase autoBackupDiskFullCase() {
       },
       .verify = [](const fs::path& dir) -> std::string {
         const auto archives = archivesIn(dir / "stick");
-        return archives.empty() ? "" : archives.front().filename().string() + " was left";
+        if (!archives.empty()) return archives.front().filename().string() + " was left";
+        const auto left = leftoversIn(dir / "stick");
+        if (!left.empty()) return left.front().filename().string() + " was left";
+        return {};
       },
   };
+}
+
+}  // namespace
+
+std::vector<DiskFullCase> autoBackupDiskFullCases() {
+  // No room even for the snapshot beside the data: the data's disk is full, which the card
+  // says as such; room for the snapshot but not for the archive: the folder is full.
+  return {autoBackupCase("automatic backup with the data's disk full", 16 * 1024,
+                         AutoBackupError::Reason::dataDiskFull),
+          autoBackupCase("automatic backup into a full folder", 200 * 1024,
+                         AutoBackupError::Reason::folderUnreachable)};
 }
 
 }  // namespace vidaroradi::reliability

@@ -5,6 +5,8 @@
 #include "reliability/checks/check_support.h"
 #include "reliability/checks/disk_full.h"
 
+#include <vector>
+
 namespace vidaroradi::reliability {
 
 // Each run: a child writes automatic backups of a sample data set into a folder one after
@@ -13,8 +15,9 @@ namespace vidaroradi::reliability {
 // set's database byte for byte, and the next backup removes what the killed one left.
 Report killAutoBackupCheck(int runs, unsigned seed);
 
-// An automatic backup into a folder on a full disk: it fails as "folder unreachable", the
-// data directory stays as it was, and no archive appears under its final name.
-DiskFullCase autoBackupDiskFullCase();
+// Automatic backups on a full disk: with no room beside the data it fails as "data disk
+// full", with no room in the folder as "folder unreachable"; the data directory stays as it
+// was, and no archive or temporary file is left in the folder.
+std::vector<DiskFullCase> autoBackupDiskFullCases();
 
 }  // namespace vidaroradi::reliability

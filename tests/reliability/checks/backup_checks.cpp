@@ -592,4 +592,144 @@ Report backupRoundTripCheck(const RoundTripData& fill) {
   return report;
 }
 
+namespace {
+
+// "refused (…)" or "imported": read, the wrong password, the right one, then the install.
+std::string importEncrypted(const std::filesystem::path& backup, const AppPaths& paths,
+                            const std::string& password) {
+  BackupService service;
+  BackupContents contents;
+  try {
+    contents = waitFor(service.read(backup));
+  } catch (const InvalidBackupException&) {
+    return "refused (read)";
+  }
+  if (!contents.manifest.encrypted) return "not marked encrypted";
+  try {
+    (void)waitFor(service.unlock(contents, "falsch"));
+    return "opened with a wrong password";
+  } catch (const WrongPasswordException&) {
+  } catch (const InvalidBackupException&) {
+  }
+  DatabaseSession session(paths);
+  try {
+    waitFor(session.build());
+  } catch (...) {
+  }
+  // Without its password no encrypted backup is installed, whatever the caller does.
+  try {
+    waitFor(session.replaceData(
+        [&](const AppPaths& target) { return service.install(contents, target); }));
+    waitFor(session.close());
+    return "installed without its password";
+  } catch (const std::exception&) {
+  }
+  std::string outcome;
+  try {
+    contents = waitFor(service.unlock(contents, password));
+  } catch (const WrongPasswordException&) {
+    outcome = "refused (wrong password)";
+  } catch (const InvalidBackupException&) {
+    outcome = "refused (invalid)";
+  }
+  if (outcome.empty()) {
+    outcome = "imported";
+    try {
+      waitFor(session.replaceData(
+          [&](const AppPaths& target) { return service.install(contents, target); }));
+    } catch (const std::exception& e) {
+      outcome = std::string("import failed: ") + e.what();
+    }
+  }
+  waitFor(session.close());
+  return outcome;
+}
+
+std::string encryptedDatabaseBytes(const std::string& key, const std::function<void(Connection&)>& change) {
+  ScratchDir dir;
+  createSampleDatabase(dir.path() / "d.sqlite", key);
+  {
+    Connection connection = Connection::open((dir.path() / "d.sqlite").string());
+    connection.exec("PRAGMA key = " + quoteKey(key));
+    connection.exec("PRAGMA cipher_page_size = 1024");
+    change(connection);
+  }
+  return readBytes(dir.path() / "d.sqlite");
+}
+
+}  // namespace
+
+Report encryptedBackupCheck() {
+  Report report("encrypted backups");
+  const std::string password = "Kreide";
+  const auto manifest = "{\"app\":\"vidaroradi\",\"format\":1,\"schemaVersion\":2,"
+                        "\"createdAt\":\"2025-03-05T13:07:09.123Z\",\"encrypted\":true}";
+  const auto backup = [&](const std::string& database) {
+    return makeZip({{"manifest.json", manifest}, {"database.sqlite", database}});
+  };
+  std::mt19937 random(34);
+  std::string noise(8192, '\0');
+  for (auto& byte : noise) byte = static_cast<char>(random());
+
+  std::vector<std::pair<std::string, std::string>> cases;
+  cases.emplace_back("8 KiB of random bytes", backup(noise));
+  cases.emplace_back("8 KiB of zeros", backup(std::string(8192, '\0')));
+  cases.emplace_back("a database with a key nobody knows",
+                     backup(sampleDatabaseBytes(std::string("unbekannt"))));
+  for (HostileKind kind : allHostileKinds()) {
+    ScratchDir dir;
+    createHostileDatabase(dir.path() / "hostile.sqlite", kind, password);
+    cases.emplace_back(hostileKindName(kind) + " under the password",
+                       backup(readBytes(dir.path() / "hostile.sqlite")));
+  }
+  cases.emplace_back("a database without data under the password",
+                     backup(encryptedDatabaseBytes(password, [](Connection& c) {
+                       c.exec("PRAGMA user_version = 0");
+                     })));
+  const std::string good = "the good backup, after a wrong password";
+  cases.emplace_back(good, backup(sampleDatabaseBytes(password)));
+
+  int accepted = 0, changed = 0;
+  for (const auto& [name, bytes] : cases) {
+    ScratchDir sandbox;
+    const AppPaths paths{sandbox.path() / "data"};
+    std::filesystem::create_directories(paths.pictures());
+    createSampleDatabase(paths.databaseFile(), std::nullopt, "Kanarienvogel");
+    writeBytes(paths.pictures() / "a.jpg", "\xff\xd8\xff a picture");
+    const std::string rowsBefore = dumpRows(paths.databaseFile(), std::nullopt);
+    writeBytes(sandbox.path() / "backup.vidaroradi", bytes);
+
+    const std::string outcome = importEncrypted(sandbox.path() / "backup.vidaroradi", paths, password);
+    report.figure(name, outcome);
+    if (name == good) {
+      if (outcome != "imported") report.fail(name + ": " + outcome);
+      if (!opensWith(paths.databaseFile(), password)) report.fail(name + ": does not open afterwards");
+      continue;
+    }
+    if (outcome == "imported" || outcome.starts_with("installed") || outcome.starts_with("opened")) {
+      ++accepted;
+      report.fail(name + ": " + outcome);
+    }
+    std::string rowsAfter;
+    try {
+      rowsAfter = dumpRows(paths.databaseFile(), std::nullopt);
+    } catch (const std::exception& e) {
+      rowsAfter = e.what();
+    }
+    const bool same = rowsAfter == rowsBefore &&
+                      readBytes(paths.pictures() / "a.jpg") == "\xff\xd8\xff a picture" &&
+                      !std::filesystem::exists(paths.root / "replaced") &&
+                      !std::filesystem::exists(paths.root / "import.partial") &&
+                      !std::filesystem::exists(paths.root / "import.ready");
+    if (!same) {
+      ++changed;
+      report.fail(name + ": the data changed");
+    }
+  }
+  report.figure("cases", std::to_string(cases.size()));
+  report.figure("bad ones accepted", std::to_string(accepted));
+  report.figure("data changed", std::to_string(changed));
+  return report;
+}
+
 }  // namespace vidaroradi::reliability

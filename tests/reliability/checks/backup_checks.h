@@ -47,4 +47,11 @@ void smallRoundTripData(const data::AppPaths& paths);
 // student refers to present afterwards.
 Report backupRoundTripCheck(const RoundTripData& fill = smallRoundTripData);
 
+// Backups marked encrypted (random bytes, zeros, a key nobody knows, hostile or empty databases
+// under the teacher's password, and one good backup), each read, opened with a wrong and the
+// right password and, when accepted, installed through the session over existing data.
+// Accepted must be only the good one, after its password; the data unchanged for every other
+// case, also when its install is attempted without a password.
+Report encryptedBackupCheck();
+
 }  // namespace vidaroradi::reliability

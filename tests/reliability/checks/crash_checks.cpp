@@ -190,6 +190,26 @@ Report killPasswordCheck(PasswordChange change, int runs, unsigned seed) {
   createSampleDatabase(file, oldKey, kCanary);
   const std::string original = readBytes(file);
   const std::string expectedRows = dumpRows(file, oldKey);
+  // Setting a password encrypts the data set aside by an import as well: a plain one here.
+  const auto aside = paths.root / "replaced" / "2024-05-01T12-30-05" / "vidaroradi.sqlite";
+  std::string asideOriginal, asideRows;
+  if (change == PasswordChange::set) {
+    std::filesystem::create_directories(aside.parent_path());
+    createSampleDatabase(aside, std::nullopt, kCanary);
+    asideOriginal = readBytes(aside);
+    asideRows = dumpRows(aside, std::nullopt);
+  }
+  const auto reset = [&] {
+    removeLeftovers(file);
+    std::error_code ignored;
+    std::filesystem::remove(paths.root / "password-change", ignored);
+    writeBytes(file, original);
+    if (change == PasswordChange::set) {
+      std::filesystem::remove_all(paths.root / "replaced", ignored);
+      std::filesystem::create_directories(aside.parent_path());
+      writeBytes(aside, asideOriginal);
+    }
+  };
 
   // The child's work from the moment the data are open.
   auto childWork = [&](int toParent) {
@@ -207,6 +227,7 @@ Report killPasswordCheck(PasswordChange change, int runs, unsigned seed) {
   // How long the change itself takes, measured once without a kill.
   double changeMs = 0;
   {
+    reset();
     Child child = spawn(childWork);
     char byte = 0;
     bool ready = readByte(child.fromChild, std::chrono::seconds(20), byte) && byte == 'R';
@@ -223,16 +244,19 @@ Report killPasswordCheck(PasswordChange change, int runs, unsigned seed) {
     if (!opensWith(file, newKey) || dumpRows(file, newKey) != expectedRows) {
       report.fail("the change without a kill lost the new password or rows");
     }
+    if (change == PasswordChange::set &&
+        (!opensWith(aside, newKey) || dumpRows(aside, newKey) != asideRows)) {
+      report.fail("the change without a kill did not encrypt the set-aside data whole");
+    }
   }
 
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> delay(0.0, changeMs * 1.2);
   int endedOld = 0, endedNew = 0, endedNeither = 0, differences = 0, finished = 0;
-  int endedEncrypted = 0;
+  int endedEncrypted = 0, plainCopiesAfterStart = 0, asideLost = 0;
   std::size_t canaryHits = 0;
   for (int run = 0; run < runs; ++run) {
-    removeLeftovers(file);
-    writeBytes(file, original);
+    reset();
     Child child = spawn(childWork);
     char byte = 0;
     if (!readByte(child.fromChild, std::chrono::seconds(20), byte) || byte != 'R') {
@@ -255,17 +279,39 @@ Report killPasswordCheck(PasswordChange change, int runs, unsigned seed) {
       continue;
     }
     (withOld ? endedOld : endedNew)++;
-    // Data that ended encrypted: once the next start has opened them, no file anywhere in
-    // the data directory may show a name in clear (a plain copy of an interrupted change).
-    if (const auto& key = withOld ? oldKey : newKey; key) {
-      ++endedEncrypted;
+    const auto& key = withOld ? oldKey : newKey;
+    // The next start, up to the unlock screen: it finishes or undoes the interrupted work for
+    // every copy, so no plain copy of encrypted data survives it, nor a plain ".rekey" ever.
+    {
       DatabaseSession session(paths);
       waitFor(session.build());
-      if (!waitFor(session.unlock(*key))) report.fail("run " + std::to_string(run) + ": no unlock");
+      const std::size_t hits = key ? hitsBelow(dir.path(), kCanary) : 0;
+      const bool rekeyLeft = std::filesystem::exists(file.string() + ".rekey");
+      if (hits > 0 || rekeyLeft) {
+        ++plainCopiesAfterStart;
+        report.fail("run " + std::to_string(run) + ": a plain copy survived the start (" +
+                    (rekeyLeft ? "\".rekey\"" : std::to_string(hits) + " hits") + ")");
+      }
+      if (key) {
+        ++endedEncrypted;
+        if (!waitFor(session.unlock(*key))) report.fail("run " + std::to_string(run) + ": no unlock");
+      }
       waitFor(session.close());
-      canaryHits += hitsBelow(dir.path(), kCanary);
+      if (key) canaryHits += hitsBelow(dir.path(), kCanary);
     }
-    if (dumpRows(file, withOld ? oldKey : newKey) != expectedRows) {
+    if (change == PasswordChange::set) {
+      // The set-aside data follow the data: encrypted with the new password or plain as
+      // before, whole either way, and no copy or marker of the change is left.
+      const bool whole = opensWith(aside, key) && dumpRows(aside, key) == asideRows;
+      const bool tidy = !std::filesystem::exists(paths.root / "password-change") &&
+                        !std::filesystem::exists(aside.string() + ".encrypting");
+      if (!whole || !tidy) {
+        ++asideLost;
+        report.fail("run " + std::to_string(run) + ": the set-aside data " +
+                    (!whole ? "are not whole under the password of the data" : "left a copy behind"));
+      }
+    }
+    if (dumpRows(file, key) != expectedRows) {
       ++differences;
       report.fail("run " + std::to_string(run) + ": rows differ after the kill");
     }
@@ -280,6 +326,10 @@ Report killPasswordCheck(PasswordChange change, int runs, unsigned seed) {
   report.figure("opened with neither or both", std::to_string(endedNeither));
   report.figure("runs with different rows", std::to_string(differences));
   report.figure("ended encrypted", std::to_string(endedEncrypted));
+  report.figure("runs with a plain copy after the next start", std::to_string(plainCopiesAfterStart));
+  if (change == PasswordChange::set) {
+    report.figure("runs whose set-aside data were not whole or left a copy", std::to_string(asideLost));
+  }
   report.figure("canary hits in the directory after opening them", std::to_string(canaryHits));
   return report;
 }

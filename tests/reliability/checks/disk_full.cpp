@@ -72,6 +72,43 @@ bool changePasswordFails(const std::filesystem::path& dir, const std::optional<s
   return opensWith(dir / "vidaroradi.sqlite", oldKey);
 }
 
+constexpr const char* kAside = "replaced/2024-05-01T12-30-05/vidaroradi.sqlite";
+
+// Data set aside by an import, larger than the space a case leaves (about 600 KB of
+// students), beside the small sample database.
+void prepareSetAside(const std::filesystem::path& dir) {
+  createSampleDatabase(dir / "vidaroradi.sqlite", std::nullopt);
+  std::filesystem::create_directories((dir / kAside).parent_path());
+  createSampleDatabase(dir / kAside, std::nullopt);
+  auto database = waitFor(openDatabaseFile(dir / kAside, std::nullopt));
+  waitFor(database->write([](WriteContext& context) {
+    const auto classId = context.select<SchoolClass>().front().id;
+    for (int i = 0; i < 6000; ++i) {
+      context.insert(StudentPatch{.classId = classId,
+                                  .firstName = "Vorname " + std::to_string(i),
+                                  .lastName = "Ein recht langer Nachname Nummer " + std::to_string(i),
+                                  .avatarSeed = "abc123"});
+    }
+  }));
+  waitFor(database->close());
+}
+
+// Setting a password where a set-aside database cannot be encrypted for lack of space: the
+// change fails as a whole and keeps every file, the set-aside one included.
+bool setPasswordWithSetAsideFails(const std::filesystem::path& dir) {
+  DatabaseSession session(AppPaths{dir});
+  waitFor(session.build());
+  try {
+    waitFor(session.changePassword(std::string("neu")));
+    waitFor(session.close());
+    return false;
+  } catch (const std::exception&) {
+  }
+  const bool kept = !session.checkPassword("neu") && session.database() != nullptr;
+  waitFor(session.close());
+  return kept;
+}
+
 constexpr const char* kBackupName = "backup.vidaroradi";
 
 // A data directory whose backup is far larger than the space a case leaves: the sample
@@ -187,6 +224,23 @@ std::vector<DiskFullCase> standardDiskFullCases() {
       .allowance = 16 * 1024,
       .operation = [key](const auto& dir, const auto& restore) {
         return changePasswordFails(dir, std::nullopt, key, restore);
+      },
+  });
+  cases.push_back({
+      .name = "setting a password with data set aside",
+      .prepare = prepareSetAside,
+      .keptFiles = {"vidaroradi.sqlite", kAside},
+      .checkDatabase = true,
+      // Room for the data's encrypted copy, not for the set-aside one's.
+      .allowance = 256 * 1024,
+      .operation = [](const auto& dir, const auto&) { return setPasswordWithSetAsideFails(dir); },
+      .verify = [](const auto& dir) -> std::string {
+        if (std::filesystem::exists(dir / "password-change")) return "the marker is left behind";
+        if (std::filesystem::exists(dir / (std::string(kAside) + ".encrypting"))) {
+          return "the encrypted copy is left behind";
+        }
+        if (std::filesystem::exists(dir / "vidaroradi.sqlite.rekey")) return "\".rekey\" left behind";
+        return {};
       },
   });
   cases.push_back({

@@ -11,6 +11,7 @@
 #include "data/session.h"
 #include "data/storage/app_paths.h"
 #include "data/storage/preferences.h"
+#include "data/storage/set_aside_encryption.h"
 #include "reliability/checks/hostile_database.h"
 
 namespace vidaroradi::reliability {
@@ -85,7 +86,16 @@ Report encryptionCanaryCheck(const ExtraFiles& extraFiles) {
   const std::pair<const char*, const char*> steps[] = {{"set", "erstes Passwort"},
                                                       {"change", "zweites Passwort"}};
   for (const auto& [step, password] : steps) {
-    waitFor(session.changePassword(std::string(password)));
+    // As the password dialog does: the damaged files it named to the teacher go.
+    std::vector<std::filesystem::path> damaged;
+    for (const auto& found : inspectSetAsideDatabases(paths)) {
+      if (found.damage != SetAsideDatabase::Damage::none) damaged.push_back(found.file);
+    }
+    if (std::string_view(step) == "set" &&
+        damaged != std::vector<std::filesystem::path>{broken / "vidaroradi.sqlite"}) {
+      report.fail("the inspection does not name exactly the damaged set-aside file");
+    }
+    waitFor(session.changePassword(std::string(password), damaged));
     // A write after the change, so that a journal comes and goes under the new key too.
     waitFor(session.database()->write([](WriteContext& context) {
       context.connection().exec("UPDATE \"students\" SET \"active\" = \"active\"");
