@@ -2,6 +2,7 @@
 
 #include <gdkmm/cursor.h>
 #include <gdkmm/window.h>
+#include <glibmm/main.h>
 
 #include "app/app_services.h"
 #include "app/sidebar.h"
@@ -101,6 +102,7 @@ AppShell::AppShell(ServiceContainer& services, std::function<Task<void>(Gtk::Wid
 }
 
 AppShell::~AppShell() {
+  pendingNarrow_.disconnect();
   layout_.reset();
   // The page and the sidebar go before the services they listen to.
   if (outlet_) remove(*outlet_);
@@ -111,10 +113,33 @@ AppShell::~AppShell() {
 
 void AppShell::applyLayout() {
   const auto& layout = services_.read(services::sidebarLayout);
-  const int width = layout.collapsed ? kCollapsedWidth : static_cast<int>(layout.width + 0.5);
+  const bool collapsed = layout.shownCollapsed();
+  const int width = collapsed ? kCollapsedWidth : static_cast<int>(layout.width + 0.5);
   sidebarArea_.set_size_request(width, -1);
   sidebar_->set_size_request(width, -1);
-  handle_.set_visible(!layout.collapsed);
+  handle_.set_visible(!collapsed);
+}
+
+void AppShell::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::Box::on_size_allocate(allocation);
+  judgeWidth(allocation.get_width());
+}
+
+void AppShell::judgeWidth(int width) {
+  auto& notifier = services_.notifier(services::sidebarLayout);
+  if (width != judgedWidth_) {
+    judgedWidth_ = width;
+    judgedNarrow_ = width < static_cast<int>(notifier.state().width + 0.5) + kPageMinWidth;
+  }
+  if (judgedNarrow_ == notifier.narrow() || pendingNarrow_.connected()) return;
+  // The sidebar changes its width and content after this layout, not in the middle of it;
+  // before the next frame is drawn.
+  pendingNarrow_ = Glib::signal_idle().connect(
+      [this] {
+        services_.notifier(services::sidebarLayout).setNarrow(judgedNarrow_);
+        return false;
+      },
+      Glib::PRIORITY_HIGH_IDLE);
 }
 
 }  // namespace vidaroradi::app

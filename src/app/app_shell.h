@@ -53,8 +53,17 @@ class AppShell : public Gtk::Box {
   ResizeHandle& resizeHandle() { return handle_; }
   Gtk::Widget& sidebarArea() { return sidebarArea_; }
 
+  // The narrowest page beside the expanded sidebar: in a window narrower than the sidebar
+  // and this, the sidebar collapses by itself. The exam screen holds its list (names
+  // readable) and its side column in this width.
+  static constexpr int kPageMinWidth = 860;
+
+ protected:
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+
  private:
   void applyLayout();
+  void judgeWidth(int width);
 
   ServiceContainer& services_;
   Gtk::Overlay sidebarArea_;
@@ -62,6 +71,11 @@ class AppShell : public Gtk::Box {
   ResizeHandle handle_;
   std::unique_ptr<RouterOutlet> outlet_;
   Subscription layout_;
+  // The shell's width when its narrowness was last judged: a drag of the sidebar does not
+  // change it, so the sidebar does not collapse under the pointer.
+  int judgedWidth_ = -1;
+  bool judgedNarrow_ = false;
+  sigc::connection pendingNarrow_;
 };
 
 }  // namespace vidaroradi::app

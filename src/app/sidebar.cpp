@@ -40,7 +40,7 @@ Sidebar::Sidebar(ServiceContainer& services, std::function<Task<void>(Gtk::Widge
       createClass_(std::move(createClass)) {
   get_style_context()->add_class("sidebar-content");
   location_ = router_->location();
-  collapsed_ = services_.read(services::sidebarLayout).collapsed;
+  collapsed_ = services_.read(services::sidebarLayout).shownCollapsed();
   updateAvailable_ = isUpdateAvailable(services_.read(services::updateController));
 
   subscriptions_.push_back(router_->listen([this](const std::string& location) {
@@ -48,7 +48,7 @@ Sidebar::Sidebar(ServiceContainer& services, std::function<Task<void>(Gtk::Widge
     scheduleRender();
   }));
   subscriptions_.push_back(services_.listenSelected(
-      services::sidebarLayout, [](const SidebarLayout& l) { return l.collapsed; },
+      services::sidebarLayout, [](const SidebarLayout& l) { return l.shownCollapsed(); },
       std::function<void(const bool&)>([this](const bool& collapsed) {
         collapsed_ = collapsed;
         scheduleRender();

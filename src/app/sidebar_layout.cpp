@@ -15,25 +15,39 @@ double SidebarLayoutNotifier::clamp(double width) {
 SidebarLayout SidebarLayoutNotifier::build(ServiceRef& ref) {
   preferences_ = ref.watch(services::preferences);
   return SidebarLayout{clamp(preferences_->getDouble(kWidthKey).value_or(kDefaultWidth)),
-                       preferences_->getBool(kCollapsedKey).value_or(false)};
+                       preferences_->getBool(kCollapsedKey).value_or(false), narrow_};
 }
 
 SidebarLayout SidebarLayoutNotifier::resize(double width) {
-  setState(SidebarLayout{clamp(width), state().collapsed});
+  SidebarLayout layout = state();
+  layout.width = clamp(width);
+  setState(layout);
   return state();
 }
 
 void SidebarLayoutNotifier::saveWidth() { preferences_->setDouble(kWidthKey, state().width); }
 
 void SidebarLayoutNotifier::resetWidth() {
-  setState(SidebarLayout{kDefaultWidth, state().collapsed});
+  SidebarLayout layout = state();
+  layout.width = kDefaultWidth;
+  setState(layout);
   saveWidth();
 }
 
 void SidebarLayoutNotifier::toggleCollapsed() {
-  const bool collapsed = !state().collapsed;
-  setState(SidebarLayout{state().width, collapsed});
-  preferences_->setBool(kCollapsedKey, collapsed);
+  SidebarLayout layout = state();
+  layout.collapsed = !layout.shownCollapsed();
+  layout.squeezed = false;
+  setState(layout);
+  preferences_->setBool(kCollapsedKey, layout.collapsed);
+}
+
+void SidebarLayoutNotifier::setNarrow(bool narrow) {
+  if (narrow == narrow_) return;
+  narrow_ = narrow;
+  SidebarLayout layout = state();
+  layout.squeezed = narrow;
+  setState(layout);
 }
 
 }  // namespace vidaroradi::app

@@ -74,6 +74,8 @@ namespace vidaroradi::l10n {
   X(save)                         \
   X(nameRequired)                 \
   X(nameHasControlCharacters)     \
+  X(nameTooLong)                  \
+  X(listReading)                  \
   X(backupUnreadable)             \
   X(pointsRequired)               \
   X(createCheckpoint) \

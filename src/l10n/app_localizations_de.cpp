@@ -97,6 +97,8 @@ std::string AppLocalizationsDe::deleteLabel() const { return "Löschen"; }
 std::string AppLocalizationsDe::save() const { return "Speichern"; }
 std::string AppLocalizationsDe::nameRequired() const { return "Bitte einen Namen eingeben."; }
 std::string AppLocalizationsDe::nameHasControlCharacters() const { return "Der Name darf keine Steuerzeichen enthalten."; }
+std::string AppLocalizationsDe::listReading() const { return "Liste wird gelesen\u2026"; }
+std::string AppLocalizationsDe::nameTooLong() const { return "Der Name darf höchstens 100 Zeichen lang sein."; }
 std::string AppLocalizationsDe::pointsRequired() const { return "Bitte eine Punktzahl eingeben."; }
 std::string AppLocalizationsDe::createCheckpoint() const { return "Sicherungspunkt erstellen"; }
 std::string AppLocalizationsDe::checkpointCreated() const { return "Sicherungspunkt erstellt"; }

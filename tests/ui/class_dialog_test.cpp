@@ -133,6 +133,16 @@ TEST(ClassDialog, BlankNamesAreRejectedAndNamesTrimmed) {
     settle();
     EXPECT_TRUE(isShown("Der Name darf keine Steuerzeichen enthalten.")) << bad;
   }
+  // Names are held to 100 characters (umlauts count as one), the limit a backup is checked
+  // against.
+  std::string longest;
+  for (int i = 0; i < 100; ++i) longest += "\u00E4";
+  name->set_text(longest + "x");
+  EXPECT_FALSE(dialog.submit());
+  settle();
+  EXPECT_TRUE(isShown("Der Name darf höchstens 100 Zeichen lang sein."));
+  name->set_text(longest);
+  EXPECT_TRUE(dialog.submit());
   name->set_text("  \u200B7b  ");
   auto result = dialog.submit();
   ASSERT_TRUE(result);

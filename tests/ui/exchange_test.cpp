@@ -198,6 +198,38 @@ TEST(StudentImport, PastedSpreadsheetRowsUseTheirTitles) {
   EXPECT_TRUE(isShown("3 Schüler"));
 }
 
+TEST(StudentImport, WhileTheListIsReadItSaysSoAndCancellingShowsNoPreview) {
+  Ids ids;
+  TempDir files;
+  AppHarness harness([&](const std::filesystem::path& dir) { ids = seed(dir); });
+  open(harness, ids.classId);
+  const auto list = files.path() / "liste.csv";
+  std::ofstream(list, std::ios::binary) << "Nachname;Vorname\nNeu;Nina\n";
+  harness.fileChooser().openAnswers.push_back(list.string());
+  // Clicked without letting the main loop run: the reading thread's answer cannot have
+  // arrived yet.
+  auto* import = named(harness.root(), "Schüler importieren");
+  ASSERT_NE(import, nullptr);
+  import->clicked();
+  Gtk::Window* notice = dialog(harness);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->get_title(), "Liste wird gelesen\u2026");
+  EXPECT_EQ(named(*notice, "Importieren"), nullptr);
+  auto* cancel = named(*notice, "Abbrechen");
+  ASSERT_NE(cancel, nullptr);
+  cancel->clicked();
+  // The reading ends within milliseconds; what it brings is dropped.
+  settleFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(dialog(harness), nullptr);
+  EXPECT_FALSE(isShown("Nina, Neu"));
+
+  // Left alone, the notice gives way to the preview.
+  harness.fileChooser().openAnswers.push_back(list.string());
+  click("Schüler importieren");
+  ASSERT_TRUE(waitUntil([&] { return dialog(harness) && isShown("Importieren"); }));
+  EXPECT_NE(dialog(harness)->get_title(), "Liste wird gelesen\u2026");
+}
+
 TEST(StudentImport, UnreadableListsSayWhyAndStoreNothing) {
   Ids ids;
   TempDir files;

@@ -5,6 +5,9 @@
 
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/switch.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 
 #include "app/app_services.h"
 #include "app/average_format.h"
@@ -14,6 +17,7 @@
 #include "app/update_services.h"
 #include "app/views/toaster.h"
 #include "data/async/main_loop.h"
+#include "data/storage/preferences.h"
 #include "data/updates/local_http_server.h"
 #include "features/settings/preset_dialog.h"
 #include "support/temp_dir.h"
@@ -39,6 +43,14 @@ std::vector<data::DistributionPreset> presets(AppHarness& harness) {
   return value.isData() ? *value.value() : std::vector<data::DistributionPreset>{};
 }
 
+// What the preferences file on disk holds under the key; null until it is written.
+nlohmann::json storedPreference(const AppHarness& harness, const char* key) {
+  std::ifstream in(harness.dataDir() / data::Preferences::kFileName);
+  const auto json = nlohmann::json::parse(in, nullptr, false);
+  if (json.is_discarded() || !json.is_object() || !json.contains(key)) return nullptr;
+  return json[key];
+}
+
 // The row of a preset: the card row that shows its name.
 Gtk::Widget* presetRow(const std::string& name) {
   for (auto* label : findAll(name)) {
@@ -61,7 +73,10 @@ TEST(Settings, AverageDecimalsFollowAtOnceAndStayAfterARestart) {
     choice->set_active_text("Zwei Stellen (2,33)");
     settle();
     EXPECT_EQ(harness.services().read(app::services::averageDecimals), 2);
-    settleFor(std::chrono::milliseconds(300));  // the store writes without being awaited
+    // The store writes without being awaited: the file has it before the program goes.
+    ASSERT_TRUE(waitUntil([&] {
+      return storedPreference(harness, app::AverageDecimalsNotifier::kKey) == 2;
+    }));
   }
   AppHarness again(home.path(), {});
   EXPECT_EQ(again.services().read(app::services::averageDecimals), 2);
@@ -90,7 +105,10 @@ TEST(Settings, PoorResultsRuleIsChosenInTheDisplayCardAndStays) {
       settle();
       EXPECT_EQ(harness.services().read(app::services::poorResultsRule), rule) << text;
     }
-    settleFor(std::chrono::milliseconds(300));  // the store writes without being awaited
+    ASSERT_TRUE(waitUntil([&] {
+      return storedPreference(harness, app::PoorResultsRuleNotifier::kKey) ==
+             std::string(domain::poorResultsRuleName(domain::PoorResultsRule::moreThanHalf));
+    }));
   }
   AppHarness again(home.path(), {});
   EXPECT_EQ(again.services().read(app::services::poorResultsRule),

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <gdkmm/pixbuf.h>
 #include <gtkmm/button.h>
 #include <gtkmm/comboboxtext.h>
@@ -333,6 +335,16 @@ TEST(StudentScreen, ShowsResultsAndStoresAndResetsTermGrades) {
   go(harness, app::Routes::student(ids.classId, ids.anna));
   ASSERT_TRUE(waitUntil([] { return isShown("Ø 2,33"); })) << shown();
   EXPECT_FALSE(isShown("Ø 2,3"));
+  // The term rows follow the setting too, not only the tracks.
+  for (auto* row : termRows(harness)) {
+    int averages = 0;
+    for (const auto& text : labelTexts(*row)) {
+      if (!text.starts_with("Durchschnitt ")) continue;
+      ++averages;
+      EXPECT_TRUE(std::regex_match(text, std::regex("Durchschnitt [1-6],[0-9]{2}"))) << text;
+    }
+    EXPECT_EQ(averages, 1);
+  }
   harness.services().notifier(app::services::averageDecimals).set(1);
   ASSERT_TRUE(waitUntil([] { return isShown("Ø 2,3"); })) << shown();
   EXPECT_FALSE(isShown("Ø 2,33"));

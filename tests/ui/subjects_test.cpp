@@ -209,8 +209,20 @@ TEST(TrackDialog, ValidatesNameAndWeightAndTracksShowTheirShares) {
     auto* row = trackRowOf("Mündlich");
     return row && !buttonIn(*row, "Nach oben")->is_sensitive();
   }));
+  // The last track offers no step down (once the move is done and the buttons are back).
+  ASSERT_TRUE(waitUntil([] {
+    return buttonIn(*trackRowOf("Mündlich"), "Nach unten")->is_sensitive();
+  }));
+  EXPECT_FALSE(buttonIn(*trackRowOf("Schriftlich"), "Nach unten")->is_sensitive());
+  // Deleting asks first; "Abbrechen" keeps the track.
   clickIn(trackRowOf("Mündlich"), "Löschen");
   EXPECT_TRUE(isShown("Bereich „Mündlich“ löschen?"));
+  clickInDialog(harness, "Abbrechen");
+  ASSERT_TRUE(waitUntil([&] { return openDialogs(harness.window()).empty(); }));
+  settle();
+  EXPECT_TRUE(isShown("Gewichtung 1 · 33 %"));
+  ASSERT_NE(trackRowOf("Mündlich"), nullptr);
+  clickIn(trackRowOf("Mündlich"), "Löschen");
   clickInDialog(harness, "Löschen");
   ASSERT_TRUE(waitUntil([] { return !isShown("Mündlich"); }));
   EXPECT_TRUE(isShown("Gewichtung 2 · 100 %"));

@@ -29,6 +29,7 @@
 #include "reliability/checks/crash_checks.h"
 #include "reliability/checks/disk_full.h"
 #include "reliability/checks/file_checks.h"
+#include "reliability/checks/hostile_lists.h"
 #include "reliability/checks/link_checks.h"
 
 using namespace vidaroradi::reliability;
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
       {"backup-names", [] { return std::vector{craftedNamesCheck()}; }},
       {"zip-bombs", [] { return std::vector{zipBombCheck(std::uint64_t{256} << 20, 65535)}; }},
       {"backup-hostile", [] { return std::vector{hostileBackupCheck()}; }},
+      {"lists", [] { return std::vector{hostileListCheck(150.0 * 1048576, 2.0)}; }},
       {"backup-encrypted", [] { return std::vector{encryptedBackupCheck()}; }},
       {"backup-round-trip",
        [] {

@@ -1,9 +1,11 @@
 #include "app/views/form_dialog.h"
 
+#include <glib.h>
 #include <gtkmm/window.h>
 
 #include "app/app_texts.h"
 #include "app/views/dialogs.h"
+#include "domain/name_limits.h"
 #include "domain/unicode.h"
 
 namespace vidaroradi::app {
@@ -96,6 +98,13 @@ std::optional<std::string> FormDialog::acceptName(Gtk::Entry& field, const std::
   }
   if (domain::hasControlCharacter(name)) {
     rejectField(field, appTexts().nameHasControlCharacters());
+    return std::nullopt;
+  }
+  // The limit of every name the program stores: a backup or checkpoint with a longer one is
+  // refused, so the program never writes one.
+  if (g_utf8_strlen(name.data(), static_cast<gssize>(name.size())) >
+      static_cast<glong>(domain::kMaxNameLength)) {
+    rejectField(field, appTexts().nameTooLong());
     return std::nullopt;
   }
   return name;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/checkpoints/class_snapshot.h"
+#include "data/checkpoints/snapshot_check.h"
 
 namespace vidaroradi::data {
 
@@ -131,7 +132,13 @@ Task<std::int64_t> CheckpointService::restore(std::int64_t checkpointId) {
       throw std::out_of_range("No checkpoints row with id " + std::to_string(checkpointId));
     }
     const ClassSnapshot snapshot = ClassSnapshot::decode(checkpoint->payload);
+    // A checkpoint from a backup may hold anything: a class larger than the program makes,
+    // values it never writes, rows of other classes, or another class than it is listed for.
+    checkSnapshot(snapshot);
     const std::int64_t classId = snapshot.schoolClass.id;
+    if (classId != checkpoint->classId) {
+      throw std::invalid_argument("Invalid checkpoint: it holds another class");
+    }
     if (context.findById<SchoolClass>(classId)) {
       create(context, classId, CheckpointKind::beforeRestore, std::nullopt, clock());
       context.removeById<SchoolClass>(classId);

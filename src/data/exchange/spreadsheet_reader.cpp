@@ -131,6 +131,8 @@ std::vector<SheetCells> readWorkbook(std::string_view bytes, WorkbookFormat form
   const WorkbookParsers& parsers = workbookParsers();
   try {
     return parsers.readWorkbook(bytes, format == WorkbookFormat::ods);
+  } catch (const SheetTooLargeError& e) {
+    throw ImportError(ImportProblem::tooLarge, std::string("Workbook beyond a list: ") + e.what());
   } catch (const std::exception& e) {
     throw ImportError(ImportProblem::unreadable, std::string("Unreadable workbook: ") + e.what());
   }

@@ -125,7 +125,7 @@ StudentList readStudentListBytes(std::string_view bytes) {
   if (const auto format = detectWorkbook(bytes)) return fromWorkbook(bytes, *format);
   // A zip package or compound file that is no workbook we read is no text either.
   if (bytes.substr(0, 2) == "PK" || bytes.substr(0, 4) == "\xD0\xCF\x11\xE0" ||
-      bytes.find('\0') != std::string_view::npos) {
+      (!utf16Order(bytes) && bytes.find('\0') != std::string_view::npos)) {
     throw ImportError(ImportProblem::unreadable, "The file is no student list");
   }
   const std::string text = decodeListText(bytes);

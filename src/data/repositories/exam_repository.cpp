@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/checkpoints/class_writer.h"
+#include "data/repositories/class_size.h"
 #include "data/repositories/class_write.h"
 #include "data/repositories/preset_repository.h"
 #include "data/repositories/row_checks.h"
@@ -148,6 +149,7 @@ Task<std::int64_t> ExamRepository::create(std::int64_t trackId, domain::DateTime
   Task<std::int64_t> lookup =
       database_.read([trackId](ReadContext& context) { return classOfTrack(context, trackId); });
   return writeInClass<std::int64_t>(std::move(lookup), writer_, [=](WriteContext& context) {
+    requireRoomForExam(context, trackId);
     return context.insert(
         ExamPatch{.trackId = trackId, .name = name, .date = date, .createdAt = now});
   });

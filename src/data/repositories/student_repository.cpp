@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "data/checkpoints/class_writer.h"
+#include "data/repositories/class_size.h"
 #include "data/repositories/class_write.h"
 #include "data/repositories/row_checks.h"
 
@@ -39,6 +40,7 @@ Task<std::int64_t> StudentRepository::create(std::int64_t classId, std::string a
                                              std::string firstName, std::string lastName,
                                              std::optional<std::string> picture) const {
   return writer_.write<std::int64_t>(classId, [=](WriteContext& context) {
+    requireRoomForStudents(context, classId, 1);
     return context.insert(StudentPatch{.classId = classId,
                                        .firstName = firstName,
                                        .lastName = lastName,
@@ -59,7 +61,8 @@ Task<std::vector<std::int64_t>> StudentRepository::createAll(
                                 .avatarSeed = newAvatarSeed()});
   }
   return writer_.write<std::vector<std::int64_t>>(
-      classId, [rows = std::move(rows)](WriteContext& context) {
+      classId, [classId, rows = std::move(rows)](WriteContext& context) {
+        requireRoomForStudents(context, classId, rows.size());
         std::vector<std::int64_t> ids;
         ids.reserve(rows.size());
         for (const auto& row : rows) ids.push_back(context.insert(row));

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "data/checkpoints/class_writer.h"
+#include "data/repositories/class_size.h"
 #include "data/repositories/class_write.h"
 #include "data/repositories/row_checks.h"
 
@@ -96,6 +97,7 @@ std::shared_ptr<LiveQuery<std::vector<SubjectWithTracks>>> SubjectRepository::wa
 
 Task<std::int64_t> SubjectRepository::createSubject(std::int64_t classId, std::string name) const {
   return writer_.write<std::int64_t>(classId, [=](WriteContext& context) {
+    requireRoomForSubject(context, classId);
     int position = nextPosition(context, tables::subjects, "class_id", classId);
     return context.insert(SubjectPatch{.classId = classId, .name = name, .position = position});
   });
@@ -125,6 +127,7 @@ Task<std::int64_t> SubjectRepository::createTrack(std::int64_t subjectId, std::s
   return writeInClass<std::int64_t>(
       classOfSubject(database_, subjectId), writer_, [=](WriteContext& context) {
         requireById<Subject>(context, subjectId);
+        requireRoomForTrack(context, subjectId);
         int position = nextPosition(context, tables::tracks, "subject_id", subjectId);
         return context.insert(TrackPatch{
             .subjectId = subjectId, .name = name, .weight = weight, .position = position});

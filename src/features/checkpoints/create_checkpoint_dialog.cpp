@@ -8,6 +8,8 @@
 #include "app/views/dialogs.h"
 #include "app/views/form_dialog.h"
 
+#include "domain/name_limits.h"
+
 namespace vidaroradi::features {
 
 Task<std::optional<std::string>> showCreateCheckpointDialog(Gtk::Widget& view) {
@@ -16,6 +18,8 @@ Task<std::optional<std::string>> showCreateCheckpointDialog(Gtk::Widget& view) {
                                                   texts.create(), app::ButtonStyle::primary);
   auto* field = Gtk::make_managed<Gtk::Entry>();
   field->set_placeholder_text(texts.checkpointLabelField());
+  // Labels are held to the limit of names (a longer one would make a backup unreadable).
+  field->set_max_length(static_cast<int>(domain::kMaxNameLength));
   app::setAccessibleName(*field, texts.checkpointLabelField());
   dialog->submitOnEnter(*field);
   dialog->fields().pack_start(*field, Gtk::PACK_SHRINK);

@@ -254,6 +254,8 @@ bool OverviewTable::queryTooltip(int x, int y, const Glib::RefPtr<Gtk::Tooltip>&
       const int top = area.get_y() - origin.get_y();
       if (x >= left && x < left + area.get_width() && y >= top && y < top + area.get_height()) {
         tooltip->set_text(cell->tooltipText());
+        // The tooltip stands by its cell, not below the whole table.
+        tooltip->set_tip_area(Gdk::Rectangle(left, top, area.get_width(), area.get_height()));
         return true;
       }
     }

@@ -48,6 +48,11 @@ class EntryList : public Gtk::ScrolledWindow {
   EntryRow* focusedRow();
 
   std::unique_ptr<EntryRow> makeRow(std::size_t i);
+  // The row under the pointer stands out. The rows have no input window of their own (a
+  // window each would cost every row a widget more): the list follows the pointer instead.
+  void followPointer();
+  void hoverAtPointer();
+  void setHovered(EntryRow* row);
 
   std::filesystem::path pictures_;
   EntryWrites writes_;
@@ -55,11 +60,18 @@ class EntryList : public Gtk::ScrolledWindow {
   std::optional<data::Exam> exam_;
   std::vector<data::Student> participants_;
   std::vector<std::optional<data::GradeEntry>> entries_;
+  EntryRow* hovered_ = nullptr;
+  std::vector<std::string> names_;
+  // For each participant, the start of the name that tells it apart from the others.
+  std::vector<std::string> keptStarts_;
   Gtk::Box box_{Gtk::ORIENTATION_VERTICAL, 0};
   // A row that goes drops its typed text: it must not be written on its way out.
   app::ProgressiveRows<EntryRow> rows_{box_, kRowHeight,
                                        [this](std::size_t i) { return makeRow(i); },
-                                       [](EntryRow& row) { row.drop(); }};
+                                       [this](EntryRow& row) {
+                                         if (&row == hovered_) hovered_ = nullptr;
+                                         row.drop();
+                                       }};
 };
 
 }  // namespace vidaroradi::features

@@ -24,11 +24,11 @@ bool isAbsent(const std::optional<data::GradeEntry>& entry) {
   return entry && entry->state == domain::GradeState::absent;
 }
 
-std::string displayName(const data::Student& student) {
+}  // namespace
+
+std::string EntryRow::nameOf(const data::Student& student) {
   return student.lastName + ", " + student.firstName;
 }
-
-}  // namespace
 
 std::string EntryRow::savedText(const data::Exam& exam,
                                 const std::optional<data::GradeEntry>& entry) {
@@ -57,9 +57,7 @@ EntryRow::EntryRow(const data::Exam& exam, const data::Student& student,
   avatar->set_valign(Gtk::ALIGN_CENTER);
   pack_start(*avatar, Gtk::PACK_SHRINK);
 
-  name_.set_text(displayName(student_));
-  name_.set_xalign(0);
-  name_.set_ellipsize(Pango::ELLIPSIZE_END);
+  name_.set_text(nameOf(student_));
   if (!student_.active) name_.get_style_context()->add_class("muted");
   pack_start(name_, Gtk::PACK_EXPAND_WIDGET);
 
@@ -68,13 +66,20 @@ EntryRow::EntryRow(const data::Exam& exam, const data::Student& student,
   cell_.set_alignment(Gtk::ALIGN_CENTER);
   cell_.set_placeholder_text(isPoints(exam_) ? appTexts().pointsPlaceholder()
                                              : appTexts().gradePlaceholder());
-  app::setAccessibleName(cell_, displayName(student_));
+  app::setAccessibleName(cell_, nameOf(student_));
   cell_.onAccepted([this] {
     if (move_) move_(1);
   });
   cell_.signal_key_press_event().connect([this](GdkEventKey* event) { return onKey(event, false); },
                                          false);
   cell_.onUnchanged([this] { setError(std::nullopt); });
+  // The row the teacher types in stands out (as the one under the pointer does, by the theme).
+  for (Gtk::Widget* stop : {static_cast<Gtk::Widget*>(&cell_), static_cast<Gtk::Widget*>(&absent_)}) {
+    stop->property_is_focus().signal_changed().connect([this] {
+      if (holdsFocus()) get_style_context()->add_class("current");
+      else get_style_context()->remove_class("current");
+    });
+  }
   // The "/ total" stands inside the cell's frame.
   cellFrame_.set_size_request(120, -1);
   cellFrame_.set_valign(Gtk::ALIGN_CENTER);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "app/views/kept_start_label.h"
 #include "app/views/view_lifetime.h"
 #include "data/async/task.h"
 #include "data/database/tables.h"
@@ -59,6 +60,9 @@ class EntryRow : public Gtk::Box {
   bool holdsFocus() const { return cell_.is_focus() || absent_.is_focus(); }
   // A result (grade or points) or absence is stored.
   bool hasEntry() const { return entry_.has_value(); }
+  // The start of the name that tells it apart from the others; the row is never narrower
+  // than that start shown whole.
+  void keepNameStart(const std::string& start) { name_.setKeptStart(start); }
   // The row is about to go; what is typed in it is dropped, not written.
   void drop() { cell_.drop(); }
 
@@ -66,9 +70,13 @@ class EntryRow : public Gtk::Box {
   static std::string savedText(const data::Exam& exam,
                                const std::optional<data::GradeEntry>& entry);
 
+  // The name as the row shows it: {last name} ", " {first name}.
+  static std::string nameOf(const data::Student& student);
+
   std::int64_t studentId() const { return student_.id; }
   CommitField& cell() { return cell_; }
   Gtk::CheckButton& absentBox() { return absent_; }
+  Gtk::Label& nameLabel() { return name_; }
   const std::optional<std::string>& error() const { return error_; }
   std::string derivedGrade() const { return derived_.get_text(); }
 
@@ -96,7 +104,7 @@ class EntryRow : public Gtk::Box {
   // "Abwesend" was cleared from the box: the cell takes the focus once it is enabled again.
   bool cellAfterClear_ = false;
 
-  Gtk::Label name_;
+  app::KeptStartLabel name_;
   // Declared before the cell it holds: the cell leaves the frame before the frame goes.
   FieldFrame cellFrame_;
   CommitField cell_;

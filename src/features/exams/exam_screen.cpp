@@ -132,15 +132,20 @@ ExamView::ExamView(app::ServiceContainer& services, Gtk::Widget& screen, std::in
   notice_.set_no_show_all(true);
   left_.pack_start(notice_, Gtk::PACK_SHRINK);
   left_.pack_start(list_, Gtk::PACK_EXPAND_WIDGET);
-  // The rows' full width (whole names) counts as the list's natural width, so that in a
-  // narrow window the side column gives way beside it rather than the names alone.
+  // The rows' full width (whole names) counts as the list's natural width, and their whole
+  // height as its natural height, for when the column stands below the list.
   list_.set_propagate_natural_width(true);
-  body_.pack_start(left_, Gtk::PACK_EXPAND_WIDGET);
+  list_.set_propagate_natural_height(true);
 
   // The statistics head the column; in points grading the grading key goes above them.
   right_.pack_start(stats_, Gtk::PACK_SHRINK);
   rightScroll_.add(right_);
-  body_.pack_start(rightScroll_, Gtk::PACK_SHRINK);
+  rightScroll_.set_propagate_natural_height(true);
+
+  viewport_.set_shadow_type(Gtk::SHADOW_NONE);
+  viewport_.add(columns_);
+  body_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  body_.add(viewport_);
 
   scaffold_ = std::make_unique<app::ScreenScaffold>(
       exam_.name, subtitleOf(gradebook, exam_),
@@ -162,6 +167,9 @@ ExamView::~ExamView() {
   }
   if (scaffold_) remove(*scaffold_);
   scaffold_.reset();
+  // The layout and the viewport are members too: each leaves its holder before it goes.
+  viewport_.remove();
+  body_.remove();
   if (panel_) {
     panel_->drop();
     right_.remove(*panel_);

@@ -7,6 +7,8 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/viewport.h>
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "app/views/async_view.h"
 #include "app/views/fixed_width_scroller.h"
 #include "app/views/screen_scaffold.h"
+#include "app/views/side_column_layout.h"
 #include "data/gradebook.h"
 #include "features/exams/distribution_panel.h"
 #include "features/exams/entry_list.h"
@@ -40,6 +43,14 @@ class ExamView : public Gtk::Box {
   // Null in direct grading.
   DistributionPanel* distributionPanel() { return panel_.get(); }
   std::optional<std::string> hiddenNotice() const;
+  // Whether the grading key and the statistics stand beside the list (else below it).
+  bool columnBeside() const { return columns_.beside(); }
+
+  // The column's width, and the range of the list's width: its rows keep the names close to
+  // their fields in a wide window.
+  static constexpr int kSideWidth = 340;
+  static constexpr int kReadableMin = 560;
+  static constexpr int kReadableMax = 720;
 
  private:
   app::ServiceContainer& services_;
@@ -52,14 +63,18 @@ class ExamView : public Gtk::Box {
   int decimals_ = 1;
   domain::PoorResultsRule poorResultsRule_ = domain::defaultPoorResultsRule;
 
-  Gtk::Box body_{Gtk::ORIENTATION_HORIZONTAL, 16};
   Gtk::Box left_{Gtk::ORIENTATION_VERTICAL, 8};
   Gtk::Label notice_;
   EntryList list_;
-  app::FixedWidthScroller rightScroll_{340};
+  app::FixedWidthScroller rightScroll_{kSideWidth};
   Gtk::Box right_{Gtk::ORIENTATION_VERTICAL, 12};
   std::unique_ptr<DistributionPanel> panel_;
   StatsPanel stats_;
+  // The list with the column beside it, or the column below it where the width does not
+  // hold both with the names readable; then the page scrolls as a whole.
+  app::SideColumnLayout columns_{left_, rightScroll_, kSideWidth, 16, kReadableMin, kReadableMax};
+  Gtk::Viewport viewport_{Gtk::Adjustment::create(0, 0, 0), Gtk::Adjustment::create(0, 0, 0)};
+  Gtk::ScrolledWindow body_;
   ModeToggle toggle_;
   Gtk::Button* back_ = nullptr;
   std::unique_ptr<app::ScreenScaffold> scaffold_;

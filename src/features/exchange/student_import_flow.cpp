@@ -2,6 +2,7 @@
 
 #include <gtkmm/clipboard.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "app/app_services.h"
 #include "app/app_texts.h"
 #include "app/data_services.h"
+#include "app/views/form_dialog.h"
 #include "app/views/run_guarded.h"
 #include "app/views/toaster.h"
 #include "app/views/view_lifetime.h"
@@ -54,15 +56,50 @@ Task<void> createAll(std::shared_ptr<data::StudentRepository> repository, std::i
   (void)co_await creating;
 }
 
-// Reads the list on a thread of its own, then previews and imports it.
+// What the reading thread brings back.
+struct ReadOutcome {
+  std::optional<data::StudentList> list;
+  std::exception_ptr failure;
+};
+
+// Reads on a thread of its own into `outcome`, then completes `finished` with false (not
+// cancelled).
+Task<void> readInBackground(std::function<data::StudentList()> read,
+                            std::shared_ptr<ReadOutcome> outcome, TaskSource<bool> finished) {
+  try {
+    auto reading = runInBackground<data::StudentList>(std::move(read));
+    outcome->list = co_await reading;
+  } catch (...) {
+    outcome->failure = std::current_exception();
+  }
+  finished.setValue(false);
+}
+
+// Reads the list on a thread of its own, showing "Liste wird gelesen…" with "Abbrechen"
+// meanwhile, then previews and imports it. Cancelling drops whatever the reading brings.
 Task<void> previewAndImport(std::shared_ptr<app::ViewLifetime> lifetime,
                             app::ServiceContainer& services, std::int64_t classId,
                             std::function<data::StudentList()> read) {
-  std::optional<data::StudentList> list;
+  auto outcome = std::make_shared<ReadOutcome>();
+  TaskSource<bool> finished;
+  auto reading = readInBackground(std::move(read), outcome, finished);
+  if (!finished.isDone()) {
+    auto notice = std::make_unique<app::FormDialog>(*lifetime->get(), appTexts().listReading(),
+                                                    appTexts().cancel(),
+                                                    app::ButtonStyle::outline);
+    notice->signal_response().connect([finished](int) mutable { finished.setValue(true); });
+    notice->show_all();
+    // The one way out while reading is the dialog's own "Abbrechen".
+    notice->confirmButton().hide();
+    auto waiting = finished.task();
+    const bool cancelled = co_await waiting;
+    notice->hide();
+    if (cancelled) co_return;
+  }
+  std::optional<data::StudentList> list = std::move(outcome->list);
   std::optional<std::string> problem;
   try {
-    auto reading = runInBackground<data::StudentList>(std::move(read));
-    list = co_await reading;
+    if (outcome->failure) std::rethrow_exception(outcome->failure);
   } catch (const data::ImportError& error) {
     problem = problemText(error.problem());
   } catch (const std::exception&) {

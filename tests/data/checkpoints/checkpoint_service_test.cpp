@@ -9,6 +9,7 @@
 #include "data/live_value.h"
 #include "data/repositories/checkpoint_repository.h"
 #include "data/repositories/class_repository.h"
+#include "domain/class_limits.h"
 
 namespace vidaroradi::data::testing {
 namespace {
@@ -242,6 +243,48 @@ TEST_F(CheckpointTest, FailedRestoreChangesNothing) {
   EXPECT_EQ(capture(s.classId), before);
   EXPECT_EQ(checkpointCount(s.classId), 1);
   EXPECT_FALSE(writer->isCovered(s.classId));
+}
+
+// A checkpoint from somebody else's backup: each payload decodes, but is no snapshot the
+// program takes. Restoring it changes nothing.
+TEST_F(CheckpointTest, RestoreRefusesSnapshotsTheProgramNeverTakes) {
+  auto s = addSampleClass();
+  auto other = addSampleClass();
+  const ClassSnapshot before = capture(s.classId);
+  const ClassSnapshot ofOther = capture(other.classId);
+  const auto changed = [&](auto change) {
+    ClassSnapshot snapshot = before;
+    change(snapshot);
+    return snapshot;
+  };
+  const std::vector<std::pair<std::string, ClassSnapshot>> cases{
+      {"a 1 MB name", changed([](ClassSnapshot& x) { x.students[0].lastName = std::string(1 << 20, 'W'); })},
+      {"a grade 9", changed([](ClassSnapshot& x) { x.gradeEntries[0].grade = 9; })},
+      {"a weight of 1e308", changed([](ClassSnapshot& x) { x.tracks[0].weight = 1e308; })},
+      {"501 students", changed([](ClassSnapshot& x) {
+         for (int i = 0; x.students.size() <= domain::ClassLimits::students; ++i) {
+           Student extra = x.students[0];
+           extra.id = 1'000'000 + i;
+           x.students.push_back(extra);
+         }
+       })},
+      {"a student of the other class", changed([&](ClassSnapshot& x) { x.students.push_back(ofOther.students[0]); })},
+      {"another class than it is listed for", ofOther},
+  };
+  for (const auto& [name, snapshot] : cases) {
+    SCOPED_TRACE(name);
+    auto id = waitFor(db->write([&, &snapshot = snapshot](WriteContext& c) {
+      return c.insert(CheckpointPatch{.classId = s.classId,
+                                      .className = "7b",
+                                      .startYear = 2024,
+                                      .createdAt = at(1),
+                                      .kind = CheckpointKind::manual,
+                                      .payload = snapshot.encode()});
+    }));
+    EXPECT_THROW(waitFor(repository->restore(id)), std::invalid_argument);
+    EXPECT_EQ(capture(s.classId), before);
+    EXPECT_EQ(capture(other.classId), ofOther);
+  }
 }
 
 }  // namespace

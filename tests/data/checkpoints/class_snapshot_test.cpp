@@ -2,12 +2,14 @@
 // payload, and writing it back.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <regex>
 #include <stdexcept>
 
 #include "data/checkpoints/class_snapshot.h"
 #include "data/checkpoints/payload_compression.h"
+#include "reliability/checks/check_support.h"
 #include "data/class_data_fixture.h"
 
 namespace vidaroradi::data::testing {
@@ -118,6 +120,37 @@ TEST_F(ClassSnapshotTest, DamagedCompressedPayloadsAreRefused) {
   for (const auto& [name, bytes] : cases) {
     EXPECT_THROW(ClassSnapshot::decode(bytes), std::runtime_error) << name;
   }
+}
+
+// A payload that states the largest length a class may have, with a stream of ten bytes: it
+// is refused before anything of that length is allocated (measured in a child process).
+TEST(PayloadLengthTest, StatedLengthIsNotAllocatedBeforeTheStreamCanHoldIt) {
+  std::string bytes("\0VRZ", 4);
+  const auto length = static_cast<std::uint32_t>(kMaxPayloadText);
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((length >> (8 * i)) & 0xff);
+  bytes += std::string(10, 'x');
+  EXPECT_FALSE(payloadWithinLimit(bytes));
+  const reliability::ScratchDir dir;
+  const auto growth = dir.path() / "growth";
+  const auto outcome = reliability::runInChild(
+      [&] {
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        int code = 1;
+        try {
+          decompressPayload(bytes);
+        } catch (const std::runtime_error&) {
+          code = 0;
+        }
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        reliability::writeBytes(growth, std::to_string(after.ru_maxrss - before.ru_maxrss));
+        return code;
+      },
+      std::chrono::seconds(30));
+  EXPECT_TRUE(outcome.exited && outcome.exitCode == 0);
+  // In KiB: far below the 90 MB it states.
+  EXPECT_LT(std::stol(reliability::readBytes(growth)), 8 * 1024);
 }
 
 TEST_F(ClassSnapshotTest, FormatOneGetsFreshAvatarSeeds) {

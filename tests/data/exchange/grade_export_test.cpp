@@ -276,6 +276,8 @@ TEST_F(GradeExportTest, CsvOfTheOverviewOpensAsGermanColumns) {
   ClassSnapshot s = sampleClass();
   s.subjects.pop_back();
   s.students[0].lastName = "Zander; \"Z\"";
+  // Line breaks inside a cell are quoted, or the row would end there.
+  s.students[0].firstName = "An\rn\na";
   const Gradebook small(s);
   const auto tables = buildGradeExport(small, Term::finalTerm, texts());
   const std::string csv = overviewCsv(tables.sheets.front(), 1);
@@ -284,7 +286,7 @@ TEST_F(GradeExportTest, CsvOfTheOverviewOpensAsGermanColumns) {
             "\xEF\xBB\xBF"
             "Nachname;Vorname;Status;Mathe (Jahresnote);Ø Mathe\r\n"
             "'=Müller;Cara;;2*;1,7\r\n"
-            "\"Zander; \"\"Z\"\"\";Anna;;2;2,1\r\n"
+            "\"Zander; \"\"Z\"\"\";\"An\rn\na\";;2;2,1\r\n"
             "Özdemir;Ben;Inaktiv;4*;3,7\r\n");
 }
 

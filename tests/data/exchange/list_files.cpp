@@ -59,6 +59,12 @@ void writeXlsx(const std::filesystem::path& path,
   if (workbook_close(workbook) != LXW_NO_ERROR) throw std::runtime_error("xlsx not written");
 }
 
+namespace {
+
+std::string odsPackage(const std::string& content, bool encrypted);
+
+}  // namespace
+
 std::string odsBytes(const Rows& rows, bool encrypted) {
   std::string content =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -80,6 +86,12 @@ std::string odsBytes(const Rows& rows, bool encrypted) {
     content += "</table:table-row>";
   }
   content += "</table:table></office:spreadsheet></office:body></office:document-content>";
+  return odsPackage(content, encrypted);
+}
+
+namespace {
+
+std::string odsPackage(const std::string& content, bool encrypted) {
   const std::string manifest =
       std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                   "<manifest:manifest "
@@ -98,5 +110,7 @@ std::string odsBytes(const Rows& rows, bool encrypted) {
                    {"META-INF/manifest.xml", manifest, true}},
                   std::time_t{1'700'000'000});
 }
+
+}  // namespace
 
 }  // namespace vidaroradi::data::testing

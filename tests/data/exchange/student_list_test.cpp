@@ -1,5 +1,6 @@
 #include "data/exchange/student_list.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "data/backup/zip_archive.h"
+#include "data/exchange/cell_grid.h"
 #include "data/exchange/import_error.h"
 #include "data/exchange/spreadsheet_reader.h"
 #include "data/exchange/list_files.h"
+#include "reliability/checks/hostile_lists.h"
 #include "data/exchange/student_preview.h"
 #include "support/temp_dir.h"
 
@@ -86,6 +89,65 @@ TEST_F(StudentListFileTest, ReadsCsvInBothEncodingsWithAnySeparator) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(importedNames(readStudentListFile(file("list.csv", c.bytes))), c.expected);
   }
+}
+
+std::string utf16(const std::string& utf8, const char* encoding) {
+  gsize written = 0;
+  gchar* converted = g_convert(utf8.data(), static_cast<gssize>(utf8.size()), encoding, "UTF-8",
+                               nullptr, &written, nullptr);
+  std::string bytes(converted, written);
+  g_free(converted);
+  return bytes;
+}
+
+TEST_F(StudentListFileTest, ReadsUtf16ListsAndQuotesInsideUnquotedFields) {
+  const std::string text = "Nachname;Vorname\r\nMüller;Jürgen\r\nWeiß;Käthe\r\n";
+  const Names expected{{"Jürgen", "Müller"}, {"Käthe", "Weiß"}};
+  const std::vector<CsvCase> cases{
+      {"UTF-16 LE with its mark", "\xFF\xFE" + utf16(text, "UTF-16LE"), expected},
+      {"UTF-16 BE with its mark", "\xFE\xFF" + utf16(text, "UTF-16BE"), expected},
+      {"UTF-16 LE without a mark", utf16(text, "UTF-16LE"), expected},
+      {"UTF-16 BE without a mark", utf16(text, "UTF-16BE"), expected},
+      // A quote in the middle of a field is part of the name; the whole list stays readable.
+      {"a quote inside an unquoted field",
+       "Nachname;Vorname\nMeyer;Anna \"Anni\"\nO\"Brien;Jörg\n",
+       {{"Anna \"Anni\"", "Meyer"}, {"Jörg", "O\"Brien"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(importedNames(readStudentListFile(file("list.csv", c.bytes))), c.expected);
+  }
+}
+
+// Files that ask for far more than a list holds are read within bounds (tools/reliability
+// measures the memory and time): what lies beyond the rows and columns of a list is left out,
+// a sheet with filled rows below them is too long, one that names billions of cells too large.
+TEST_F(StudentListFileTest, ListsThatAskForMoreThanTheyHoldAreRefusedWithinBounds) {
+  const std::string xlsx = reliability::farColumnXlsxBytes(100'000);
+  ASSERT_LT(xlsx.size(), kMaxImportBytes);
+  EXPECT_EQ(problemOf([&] { readStudentListFile(file("far.xlsx", xlsx)); }),
+            ImportProblem::tooManyRows);
+  EXPECT_EQ(problemOf([&] {
+              readStudentListFile(file("repeated.ods", reliability::repeatedCellOdsBytes(1, 2'000'000'000)));
+            }),
+            ImportProblem::tooLarge);
+  EXPECT_EQ(problemOf([&] {
+              readStudentListFile(file("repeated.ods", reliability::repeatedCellOdsBytes(20, 2'000'000'000)));
+            }),
+            ImportProblem::tooLarge);
+  // A million separators are no million cells; a long cell keeps its first kilobyte, enough to
+  // tell it is too long for a name.
+  std::string wide = "Nachname;Vorname" + std::string(1'000'000, ';') + "\nMüller;Anna\n";
+  const StudentList list = readStudentListFile(file("wide.csv", wide));
+  EXPECT_EQ(importedNames(list), (Names{{"Anna", "Müller"}}));
+  EXPECT_LE(list.columnCount, SheetLimits::columns);
+  const auto longCell = readStudentListFile(file("long.csv", "Name\n" + std::string(5'000'000, 'x') + "\n"));
+  EXPECT_EQ(longCell.rows[1][0].size(), SheetLimits::cellBytes);
+  // The rows an import takes, with trailing empty rows, still read.
+  std::string rows = "Nachname;Vorname\n";
+  for (int i = 0; i < 1000; ++i) rows += "Name" + std::to_string(i) + ";Vorname\n";
+  rows += std::string(5000, '\n');
+  EXPECT_EQ(importedNames(readStudentListFile(file("full.csv", rows))).size(), 1000u);
 }
 
 TEST_F(StudentListFileTest, ReadsXlsxMadeWithLibxlsxwriter) {

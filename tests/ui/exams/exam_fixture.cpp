@@ -8,6 +8,7 @@
 #include "app/app_services.h"
 #include "app/data_services.h"
 #include "app/router/routes.h"
+#include "app/views/dialogs.h"
 #include "data/async/main_loop.h"
 #include "data/checkpoints/checkpoint_service.h"
 #include "data/checkpoints/class_writer.h"
@@ -47,7 +48,11 @@ ExamFixture prepareExamClass(const std::filesystem::path& dataDir,
     data::PresetRepository presets(*database);
 
     fixture.classId = waitFor(classes.create("7b", 2024));
-    for (int i = 1; i <= options.students; ++i) {
+    for (const auto& [last, first] : options.names) {
+      fixture.studentIds.push_back(waitFor(students.create(
+          fixture.classId, "seed" + last + first, first, last, std::nullopt)));
+    }
+    for (int i = 1; options.names.empty() && i <= options.students; ++i) {
       fixture.studentIds.push_back(waitFor(students.create(
           fixture.classId, "seed" + std::to_string(i), "Anna", "Schüler" + twoDigits(i),
           std::nullopt)));
@@ -105,12 +110,31 @@ data::GradebookRef currentGradebook(AppHarness& harness, std::int64_t classId) {
 
 void settleWrites() { settleFor(std::chrono::milliseconds(150)); }
 
+namespace {
+
+// Waits for what a typed grade changes instead of for a fixed time: the message of a refused
+// text at once, the stored value the row shows once the write has come back through the
+// gradebook, or the old value shown again after a failed write. A text equal to the stored
+// one writes nothing.
+void waitForCommit(features::EntryRow& row, const std::string& before, const std::string& typed) {
+  if (app::trimText(typed) != before) {
+    waitUntil([&] {
+      return row.error().has_value() || row.cell().value() != before ||
+             row.cell().get_text() == before;
+    });
+  }
+  settle();
+}
+
+}  // namespace
+
 void typeIntoRow(features::EntryRow& row, const std::string& text) {
   row.focusCell();
   settle();
+  const std::string before = row.cell().value();
   row.cell().set_text(text);
   gtk_widget_activate(GTK_WIDGET(row.cell().gobj()));
-  settleWrites();
+  waitForCommit(row, before, text);
 }
 
 void typeKeysIntoRow(features::EntryRow& row, const std::string& text) {
@@ -119,9 +143,10 @@ void typeKeysIntoRow(features::EntryRow& row, const std::string& text) {
   row.cell().set_text("");
   auto* window = dynamic_cast<Gtk::Window*>(row.get_toplevel());
   if (!window) throw std::runtime_error("The row is not in a window");
+  const std::string before = row.cell().value();
   for (const gunichar c : Glib::ustring(text)) pressKey(*window, gdk_unicode_to_keyval(c));
   pressKey(*window, GDK_KEY_Return);
-  settleWrites();
+  waitForCommit(row, before, text);
 }
 
 }  // namespace vidaroradi::testing::ui

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "features/exams/exam_screen.h"
@@ -25,6 +26,8 @@ struct ExamFixture {
 
 struct ExamFixtureOptions {
   int students = 4;
+  // Last and first names instead of "Schüler01, Anna" …; `students` is then their number.
+  std::vector<std::pair<std::string, std::string>> names;
   // Deactivated (before the exam was created) by index.
   std::vector<int> deactivated;
   // Points grading with this total.

@@ -12,4 +12,11 @@ namespace vidaroradi::testing::ui {
 // first: a double click. Settles afterwards.
 void doubleClick(Gtk::Widget& widget);
 
+// Moves the X server's own pointer onto a point given in the widget's coordinates (as a
+// hand on the mouse does): the windows under it hear of it from the server, so hover looks
+// and tooltips follow. Settles for a moment afterwards.
+void movePointerTo(Gtk::Widget& widget, int x, int y);
+// Onto the middle of the widget.
+void movePointerOnto(Gtk::Widget& widget);
+
 }  // namespace vidaroradi::testing::ui

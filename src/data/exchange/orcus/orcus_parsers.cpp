@@ -3,7 +3,6 @@
 // (data/exchange/workbook_library.h). Values only: formats, styles and formulas are left
 // aside, a formula cell gives its stored result.
 
-#include <orcus/csv_parser.hpp>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
@@ -22,6 +21,20 @@ namespace {
 
 namespace ss = orcus::spreadsheet;
 
+// Adds up the texts a workbook hands over, kept or not.
+class TextBudget {
+ public:
+  void add(std::size_t bytes) {
+    total_ += bytes;
+    if (total_ > SheetLimits::textBytes) {
+      throw SheetTooLargeError("The workbook holds more text than a list");
+    }
+  }
+
+ private:
+  std::size_t total_ = 0;
+};
+
 // The strings of the workbook, referred to by index from the cells.
 class SharedStrings : public ss::iface::import_shared_strings {
  public:
@@ -31,9 +44,15 @@ class SharedStrings : public ss::iface::import_shared_strings {
   }
 
   std::size_t append(std::string_view s) override {
-    strings_.emplace_back(s);
+    if (strings_.size() >= SheetLimits::strings) {
+      throw SheetTooLargeError("The workbook holds more texts than a list");
+    }
+    budget_.add(s.size());
+    strings_.push_back(keptCellText(s));
     return strings_.size() - 1;
   }
+
+  TextBudget& budget() { return budget_; }
   std::size_t add(std::string_view s) override { return append(s); }
   void set_segment_font(std::size_t) override {}
   void set_segment_bold(bool) override {}
@@ -42,7 +61,10 @@ class SharedStrings : public ss::iface::import_shared_strings {
   void set_segment_font_size(double) override {}
   void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t,
                               ss::color_elem_t) override {}
-  void append_segment(std::string_view s) override { segments_ += s; }
+  void append_segment(std::string_view s) override {
+    budget_.add(s.size());
+    if (segments_.size() < SheetLimits::cellBytes) segments_ += s;
+  }
   std::size_t commit_segments() override {
     const std::size_t index = append(segments_);
     segments_.clear();
@@ -52,19 +74,28 @@ class SharedStrings : public ss::iface::import_shared_strings {
  private:
   std::vector<std::string> strings_;
   std::string segments_;
+  TextBudget budget_;
 };
 
 // Collects the cells of one sheet.
 class Sheet : public ss::iface::import_sheet, private ss::iface::import_formula {
  public:
-  Sheet(std::string name, const SharedStrings& strings) : strings_(strings) {
+  Sheet(std::string name, SharedStrings& strings) : strings_(strings) {
     cells_.name = std::move(name);
   }
 
-  SheetCells take() { return std::move(cells_); }
+  SheetCells take() {
+    // Below all the kept rows, filled or not: the list reads as too long.
+    if (beyondRows_) {
+      cells_.rows.resize(SheetLimits::rows);
+      cells_.rows.push_back({CellValue(std::string(kOverflowCell))});
+    }
+    return std::move(cells_);
+  }
 
   void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override {
-    put(row, col, std::string(s));
+    strings_.budget().add(s.size());
+    put(row, col, keptCellText(s));
   }
   void set_string(ss::row_t row, ss::col_t col, ss::string_id_t index) override {
     put(row, col, strings_.text(index));
@@ -98,7 +129,8 @@ class Sheet : public ss::iface::import_sheet, private ss::iface::import_formula 
   void set_formula(ss::formula_grammar_t, std::string_view) override {}
   void set_shared_formula_index(std::size_t) override {}
   void set_result_string(std::string_view value) override {
-    put(formulaRow_, formulaCol_, std::string(value));
+    strings_.budget().add(value.size());
+    put(formulaRow_, formulaCol_, keptCellText(value));
   }
   void set_result_value(double value) override { put(formulaRow_, formulaCol_, value); }
   void set_result_bool(bool value) override { set_bool(formulaRow_, formulaCol_, value); }
@@ -112,23 +144,31 @@ class Sheet : public ss::iface::import_sheet, private ss::iface::import_formula 
   }
 
   void put(ss::row_t row, ss::col_t col, CellValue value) {
+    // One value repeated two billion times is two billion calls: the reader stops long
+    // before that, whether it keeps the cells or not.
+    if (++calls_ > SheetLimits::cellCalls) {
+      throw SheetTooLargeError("The sheet names more cells than a list has");
+    }
     if (row < 0 || col < 0) return;
     const auto r = static_cast<std::size_t>(row);
     const auto c = static_cast<std::size_t>(col);
-    // A sheet that names a far-away cell would make us allocate for every row before it:
-    // beyond the rows any import takes, the cell is left out.
-    if (r > kMaxSheetRows || c > kMaxSheetColumns) return;
+    // What lies beyond the rows and columns of any list is left out: a row of a thousand
+    // columns, a hundred thousand times, made the reader allocate gigabytes.
+    if (r >= SheetLimits::rows) {
+      if (!std::holds_alternative<std::monostate>(value)) beyondRows_ = true;
+      return;
+    }
+    if (c >= SheetLimits::columns) return;
     if (cells_.rows.size() <= r) cells_.rows.resize(r + 1);
     auto& cells = cells_.rows[r];
     if (cells.size() <= c) cells.resize(c + 1);
     cells[c] = std::move(value);
   }
 
-  static constexpr std::size_t kMaxSheetRows = 100'000;
-  static constexpr std::size_t kMaxSheetColumns = 1'000;
-
-  const SharedStrings& strings_;
+  SharedStrings& strings_;
   SheetCells cells_;
+  std::size_t calls_ = 0;
+  bool beyondRows_ = false;
   ss::row_t formulaRow_ = -1;
   ss::col_t formulaCol_ = -1;
 };
@@ -220,35 +260,9 @@ std::vector<SheetCells> readWorkbook(std::string_view bytes, bool ods) {
   return factory.take();
 }
 
-class RowCollector {
- public:
-  void begin_parse() {}
-  void end_parse() {}
-  void begin_row() { rows_.emplace_back(); }
-  void end_row() {}
-  void cell(const char* p, std::size_t n, bool) {
-    // Trimmed by the caller, which knows every kind of white space.
-    rows_.back().push_back(p ? std::string(p, n) : std::string());
-  }
-  TextRows take() { return std::move(rows_); }
-
- private:
-  TextRows rows_;
-};
 
 
-TextRows splitCsv(std::string_view text, char separator) {
-  orcus::csv::parser_config config;
-  if (separator != '\0') config.delimiters = std::string(1, separator);
-  config.text_qualifier = '"';
-  config.trim_cell_value = false;
-  RowCollector collector;
-  orcus::csv_parser<RowCollector> parser(text.data(), text.size(), collector, config);
-  parser.parse();
-  return collector.take();
-}
-
-const WorkbookParsers parsers{readWorkbook, splitCsv};
+const WorkbookParsers parsers{readWorkbook};
 
 }  // namespace
 

@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "data/exchange/cell_grid.h"
-#include "data/exchange/delimited_text.h"
 
 namespace vidaroradi::data {
 
 struct WorkbookParsers {
   // Every sheet of an XLSX workbook (ods false) or an ODS workbook, in its order. Throws
   // std::exception when the workbook cannot be read.
+  // Keeps at most SheetLimits of each sheet; throws SheetTooLargeError beyond its budgets.
   std::vector<SheetCells> (*readWorkbook)(std::string_view bytes, bool ods);
-  // The rows of a text with LF line ends split at the separator ('\0': none), fields quoted
-  // with '"'; cells untrimmed. Throws std::exception when the text cannot be split.
-  TextRows (*splitCsv)(std::string_view text, char separator);
 };
 
 }  // namespace vidaroradi::data
