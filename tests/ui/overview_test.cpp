@@ -5,12 +5,12 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/comboboxtext.h>
-#include <gtkmm/grid.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/scrollbar.h>
 
 #include <algorithm>
+#include <atk/atk.h>
 
 #include "app/app_services.h"
 #include "app/data_services.h"
@@ -21,6 +21,7 @@
 #include "features/subjects/subjects_tab.h"
 #include "ui/class_data.h"
 #include "ui/support/app_harness.h"
+#include "ui/support/capture.h"
 #include "ui/support/tree.h"
 #include "ui/support/wait.h"
 #include "ui/support/widgets.h"
@@ -96,15 +97,8 @@ struct Expected {
 
 void expectCells(features::OverviewTab& tab, const std::vector<Expected>& expected,
                  const char* term) {
-  // Grid children come back in reverse order of attaching; sort by position.
+  // The table keeps its cells in reading order: row by row, subjects in order.
   auto found = cells(tab);
-  std::sort(found.begin(), found.end(), [](auto* a, auto* b) {
-    auto* grid = dynamic_cast<Gtk::Grid*>(a->get_parent());
-    const int ra = grid->child_property_top_attach(*a);
-    const int rb = grid->child_property_top_attach(*b);
-    if (ra != rb) return ra < rb;
-    return grid->child_property_left_attach(*a) < grid->child_property_left_attach(*b);
-  });
   ASSERT_EQ(found.size(), expected.size()) << term;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(std::string(term) + " cell " + std::to_string(i));
@@ -262,6 +256,122 @@ TEST(OverviewTab, EditingTheClassKeepsTheTabAndTheTermChoice) {
   ASSERT_EQ(tabs[0], tab);  // the same tab, not a new one
   EXPECT_EQ(tab->term(), domain::Term::midterm);
   EXPECT_EQ(combos[0]->get_active_text(), "Halbjahr");
+}
+
+// The students' names in the order assistive technology meets them below the widget: the
+// student links (push buttons) of its accessibility tree, depth first.
+void collectLinks(AtkObject* object, std::vector<std::string>& names) {
+  const int n = atk_object_get_n_accessible_children(object);
+  for (int i = 0; i < n; ++i) {
+    AtkObject* child = atk_object_ref_accessible_child(object, i);
+    if (!child) continue;
+    if (atk_object_get_role(child) == ATK_ROLE_PUSH_BUTTON) {
+      const char* name = atk_object_get_name(child);
+      names.emplace_back(name ? name : "");
+    } else {
+      collectLinks(child, names);
+    }
+    g_object_unref(child);
+  }
+}
+
+int textWidth(Gtk::Label& label) {
+  int width = 0;
+  int height = 0;
+  label.get_layout()->get_pixel_size(width, height);
+  return width;
+}
+
+// Fifteen subjects at 1280 pixels: the names keep their column, whole, and stay where they
+// are while the subjects scroll sideways under them; the subject headers tell their full
+// names; assistive technology meets the rows from the top, as the screen shows them.
+TEST(OverviewTab, FifteenSubjectsScrollSidewaysUnderNamesThatStayWholeAndInPlace) {
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"Dietrich", "Clara"}, {"Dietrich", "Jürgen"}, {"Dietrich", "Özlem"},
+      {"Fischer", "Jonas"},  {"Krüger", "Henrik"},   {"Lorenz", "Mats"}};
+  std::int64_t classId = 0;
+  AppHarness harness([&](const std::filesystem::path& dir) {
+    fillClassData(dir, [&](Repositories& r) {
+      classId = waitFor(r.classes.create("7b", 2024));
+      for (const auto& [last, first] : names) {
+        (void)waitFor(r.students.create(classId, last + first, first, last, std::nullopt));
+      }
+      for (int s = 1; s <= 15; ++s) {
+        (void)waitFor(r.subjects.createSubject(classId, "Naturwissenschaften " + std::to_string(s)));
+      }
+    });
+  });
+  harness.window().resize(1280, 720);
+  auto* tab = openOverview(harness, classId);
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return cells(*tab).size() == 6 * 15; })) << shownIn(*tab);
+  auto tables = descendantsOf<features::OverviewTable>(*tab);
+  ASSERT_EQ(tables.size(), 1u);
+  auto& table = *tables.front();
+  auto scrollers = descendantsOf<Gtk::ScrolledWindow>(*tab);
+  ASSERT_EQ(scrollers.size(), 1u);
+  auto horizontal = scrollers.front()->get_hadjustment();
+  ASSERT_TRUE(waitUntil([&] { return horizontal->get_upper() > horizontal->get_page_size() + 100; }))
+      << "the subjects are wider than the tab";
+  settle();
+
+  // The subject headers: each cut name is read whole in its tooltip.
+  const auto headers = table.subjectHeaders();
+  ASSERT_EQ(headers.size(), 15u);
+  for (std::size_t s = 0; s < headers.size(); ++s) {
+    EXPECT_EQ(headers[s]->get_tooltip_text(), "Naturwissenschaften " + std::to_string(s + 1));
+  }
+
+  auto nameLabels = [&] {
+    std::vector<Gtk::Label*> labels;
+    for (auto* cell : table.nameCells()) labels.push_back(descendantsOf<Gtk::Label>(*cell).front());
+    return labels;
+  };
+  auto expectNamesShownWhole = [&](const char* when) {
+    SCOPED_TRACE(when);
+    auto picture = captureWindow(harness.window());
+    const auto scroller = boundsInWindow(*scrollers.front());
+    for (auto* label : nameLabels()) {
+      SCOPED_TRACE(label->get_text());
+      EXPECT_FALSE(label->get_layout()->is_ellipsized()) << "the name is cut";
+      const auto at = boundsInWindow(*label);
+      EXPECT_GE(at.get_x(), scroller.get_x()) << "the name column left the tab";
+      // The name's text is drawn there, over whatever subject lies beneath: dark pixels
+      // reach the end of the name.
+      int rightmost = -1;
+      for (int x = at.get_x(); x < at.get_x() + at.get_width(); ++x) {
+        for (int y = at.get_y(); y < at.get_y() + at.get_height(); ++y) {
+          const Rgb c = pixelAt(picture, x, y);
+          if (c.r < 100 && c.g < 100 && c.b < 100) rightmost = x;
+        }
+      }
+      EXPECT_GE(rightmost, at.get_x() + textWidth(*label) - 3);
+    }
+  };
+  expectNamesShownWhole("before scrolling");
+  std::vector<int> before;
+  for (auto* label : nameLabels()) before.push_back(boundsInWindow(*label).get_x());
+  const int firstHeader = boundsInWindow(*headers.front()).get_x();
+
+  // The horizontal scroll bar moved all the way to the right.
+  horizontal->set_value(horizontal->get_upper() - horizontal->get_page_size());
+  settleFor(std::chrono::milliseconds(100));
+  EXPECT_LT(boundsInWindow(*headers.front()).get_x(), firstHeader - 100) << "the subjects scrolled";
+  std::vector<int> after;
+  for (auto* label : nameLabels()) after.push_back(boundsInWindow(*label).get_x());
+  EXPECT_EQ(after, before) << "the names stay in place";
+  expectNamesShownWhole("scrolled to the right");
+  // The last subject is in view beside the names.
+  const auto last = boundsInWindow(*headers.back());
+  const auto scroller = boundsInWindow(*scrollers.front());
+  EXPECT_LE(last.get_x() + last.get_width(), scroller.get_x() + scroller.get_width());
+
+  // Assistive technology: the student links from the top, in the order on screen.
+  std::vector<std::string> heard;
+  collectLinks(table.get_accessible()->gobj(), heard);
+  std::vector<std::string> shown;
+  for (const auto& [last, first] : names) shown.push_back(last + ", " + first);
+  EXPECT_EQ(heard, shown);
 }
 
 }  // namespace

@@ -89,6 +89,8 @@ class OverviewTab::Content : public Gtk::Box {
     if (!table_) {
       table_ = std::make_unique<OverviewTable>(owner_.services_);
       viewport_.add(*table_);
+      // The names stay at the tab's left edge while the subjects scroll sideways.
+      table_->keepNamesIn(scroller_.get_hadjustment());
       table_->show();
     }
     table_->update(gradebook_, owner_.term_, decimals);

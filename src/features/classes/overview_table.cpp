@@ -4,6 +4,8 @@
 #include <gtkmm/button.h>
 #include <gtkmm/tooltip.h>
 
+#include <algorithm>
+
 #include "app/app_services.h"
 #include "app/app_texts.h"
 #include "app/average_format.h"
@@ -53,6 +55,8 @@ Gtk::Widget* studentCell(app::ServiceContainer& services, const data::Student& s
       });
   auto* cell = Gtk::make_managed<Gtk::Box>();
   cell->get_style_context()->add_class("overview-cell");
+  // The names stay in place over the subjects that scroll under them: the cell has a fill.
+  cell->get_style_context()->add_class("overview-name");
   cell->pack_start(*button, Gtk::PACK_EXPAND_WIDGET);
   return cell;
 }
@@ -142,16 +146,196 @@ std::string OverviewGradeCell::tooltipText() const {
 
 OverviewTable::OverviewTable(app::ServiceContainer& services)
     : services_(services), averageLook_(averageLineLook()) {
+  set_has_window(false);
   get_style_context()->add_class("overview-table");
-  set_column_spacing(0);
-  set_row_spacing(0);
-  // One tooltip handler for all cells: GTK asks the grid when the cell under the pointer has
-  // none, with the point in the grid's coordinates.
+  // One tooltip handler for all grade cells: GTK asks the table when the cell under the
+  // pointer has none, with the point in the table's coordinates.
   set_has_tooltip(true);
   signal_query_tooltip().connect(
       [this](int x, int y, bool, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
         return queryTooltip(x, y, tooltip);
       });
+}
+
+OverviewTable::~OverviewTable() {
+  scrolled_.disconnect();
+  slices_.stop();
+  clear();
+}
+
+void OverviewTable::keepNamesIn(const Glib::RefPtr<Gtk::Adjustment>& horizontal) {
+  scrolled_.disconnect();
+  horizontal_ = horizontal;
+  if (!horizontal_) return;
+  scrolled_ = horizontal_->signal_value_changed().connect([this] {
+    queue_allocate();
+    queue_draw();
+  });
+}
+
+int OverviewTable::Geometry::width() const {
+  int width = nameWidth;
+  for (int column : columns) width += column;
+  return width;
+}
+
+int OverviewTable::Geometry::height() const {
+  int height = headerHeight;
+  for (int row : rows) height += row;
+  return height;
+}
+
+OverviewTable::Geometry OverviewTable::measure() const {
+  Geometry g;
+  auto grow = [](int& size, const Gtk::Widget& widget, bool wide) {
+    int minimum = 0;
+    int natural = 0;
+    if (wide) widget.get_preferred_width(minimum, natural);
+    else widget.get_preferred_height(minimum, natural);
+    size = std::max({size, minimum, natural});
+  };
+  g.columns.assign(header_.size(), kMinColumnWidth);
+  if (corner_) {
+    grow(g.nameWidth, *corner_, true);
+    grow(g.headerHeight, *corner_, false);
+  }
+  for (std::size_t c = 0; c < header_.size(); ++c) {
+    grow(g.columns[c], *header_[c], true);
+    grow(g.headerHeight, *header_[c], false);
+  }
+  g.rows.reserve(rows_.size());
+  for (const auto& row : rows_) {
+    grow(g.nameWidth, *row.name, true);
+    int height = 0;
+    grow(height, *row.name, false);
+    for (std::size_t c = 0; c < row.cells.size() && c < g.columns.size(); ++c) {
+      grow(g.columns[c], *row.cells[c], true);
+      grow(height, *row.cells[c], false);
+    }
+    g.rows.push_back(height);
+  }
+  return g;
+}
+
+int OverviewTable::namesOffset() const {
+  if (!horizontal_) return 0;
+  const double furthest = horizontal_->get_upper() - horizontal_->get_page_size();
+  return static_cast<int>(std::clamp(horizontal_->get_value(), 0.0, std::max(0.0, furthest)));
+}
+
+Gtk::SizeRequestMode OverviewTable::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_CONSTANT_SIZE;
+}
+
+void OverviewTable::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = natural = measure().width();
+}
+
+void OverviewTable::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  minimum = natural = measure().height();
+}
+
+void OverviewTable::get_preferred_height_for_width_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_height_vfunc(minimum, natural);
+}
+
+void OverviewTable::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
+}
+
+void OverviewTable::on_size_allocate(Gtk::Allocation& allocation) {
+  set_allocation(allocation);
+  const Geometry g = measure();
+  const int left = allocation.get_x();
+  const int namesLeft = left + namesOffset();
+  int y = allocation.get_y();
+  auto place = [](Gtk::Widget& widget, int x, int top, int width, int height) {
+    Gtk::Allocation area(x, top, width, height);
+    widget.size_allocate(area);
+  };
+  if (corner_) place(*corner_, namesLeft, y, g.nameWidth, g.headerHeight);
+  int x = left + g.nameWidth;
+  for (std::size_t c = 0; c < header_.size(); ++c) {
+    place(*header_[c], x, y, g.columns[c], g.headerHeight);
+    x += g.columns[c];
+  }
+  y += g.headerHeight;
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    const Row& row = rows_[r];
+    place(*row.name, namesLeft, y, g.nameWidth, g.rows[r]);
+    x = left + g.nameWidth;
+    for (std::size_t c = 0; c < row.cells.size() && c < g.columns.size(); ++c) {
+      place(*row.cells[c], x, y, g.columns[c], g.rows[r]);
+      x += g.columns[c];
+    }
+    y += g.rows[r];
+  }
+}
+
+bool OverviewTable::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  // The subjects first; the names (with their own fill) over them, where the subjects have
+  // scrolled under the name column.
+  for (auto* header : header_) propagate_draw(*header, cr);
+  for (const auto& row : rows_) {
+    for (auto* cell : row.cells) propagate_draw(*cell, cr);
+  }
+  if (corner_) propagate_draw(*corner_, cr);
+  for (const auto& row : rows_) propagate_draw(*row.name, cr);
+  return false;
+}
+
+void OverviewTable::adopt(Gtk::Widget& child) {
+  child.set_parent(*this);
+  child.show_all();
+}
+
+void OverviewTable::on_add(Gtk::Widget*) {
+  // The table makes its cells itself.
+}
+
+void OverviewTable::on_remove(Gtk::Widget* child) {
+  // A cell destroyed from outside: the table forgets it, then lets it go.
+  if (child == corner_) corner_ = nullptr;
+  header_.erase(std::remove(header_.begin(), header_.end(), child), header_.end());
+  for (auto r = rows_.begin(); r != rows_.end(); ++r) {
+    if (r->name == child) {
+      // A row without its name is no row: its cells go with it.
+      for (auto* cell : r->cells) cell->unparent();
+      rows_.erase(r);
+      break;
+    }
+    r->cells.erase(std::remove(r->cells.begin(), r->cells.end(), child), r->cells.end());
+  }
+  child->unparent();
+  queue_resize();
+}
+
+void OverviewTable::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {
+  // Reading order. The callback may remove (destroy) the child it is given: the list is
+  // taken first.
+  std::vector<Gtk::Widget*> children;
+  children.reserve(1 + header_.size() + rows_.size() * (1 + header_.size()));
+  if (corner_) children.push_back(corner_);
+  children.insert(children.end(), header_.begin(), header_.end());
+  for (const auto& row : rows_) {
+    children.push_back(row.name);
+    children.insert(children.end(), row.cells.begin(), row.cells.end());
+  }
+  for (auto* child : children) callback(child->gobj(), data);
+}
+
+GType OverviewTable::child_type_vfunc() const { return G_TYPE_NONE; }
+
+std::vector<OverviewGradeCell*> OverviewTable::gradeCells() const {
+  std::vector<OverviewGradeCell*> cells;
+  for (const auto& row : rows_) cells.insert(cells.end(), row.cells.begin(), row.cells.end());
+  return cells;
+}
+
+std::vector<Gtk::Widget*> OverviewTable::nameCells() const {
+  std::vector<Gtk::Widget*> names;
+  for (const auto& row : rows_) names.push_back(row.name);
+  return names;
 }
 
 void OverviewTable::update(const data::GradebookRef& gradebook, domain::Term term, int decimals) {
@@ -164,12 +348,15 @@ void OverviewTable::update(const data::GradebookRef& gradebook, domain::Term ter
     layOut();
   } else {
     for (std::size_t c = 0; c < subjects.size(); ++c) {
-      if (header_[c]->get_text() != subjects[c].name) header_[c]->set_text(subjects[c].name);
+      if (header_[c]->get_text() != subjects[c].name) {
+        header_[c]->set_text(subjects[c].name);
+        header_[c]->set_tooltip_text(subjects[c].name);
+      }
     }
     for (std::size_t r = 0; r < rows_.size(); ++r) showRow(rows_[r], students[r]);
   }
   if (rows_.size() < students.size() && !slices_.running()) {
-    // Long slices: every frame between them lays out the whole grid again.
+    // Long slices: every frame between them lays out the whole table again.
     slices_.start(
         [this] {
           makeRow();
@@ -179,30 +366,38 @@ void OverviewTable::update(const data::GradebookRef& gradebook, domain::Term ter
   }
 }
 
+// Takes every cell out; the cells are managed and go with it.
+void OverviewTable::clear() {
+  std::vector<Gtk::Widget*> all;
+  forall([&all](Gtk::Widget& child) { all.push_back(&child); });
+  corner_ = nullptr;
+  header_.clear();
+  rows_.clear();
+  for (auto* child : all) child->unparent();
+  queue_resize();
+}
+
 // The header and the first screen of rows for a new set of students or subjects.
 void OverviewTable::layOut() {
   slices_.stop();
-  for (auto* child : get_children()) remove(*child);
-  rows_.clear();
-  header_.clear();
+  clear();
   studentIds_ = idsOf(gradebook_->students());
   subjectIds_ = idsOf(gradebook_->subjects());
-  auto* corner = Gtk::make_managed<Gtk::Box>();
-  corner->get_style_context()->add_class("overview-cell");
-  attach(*corner, 0, 0);
-  corner->show();
+  corner_ = Gtk::make_managed<Gtk::Box>();
+  corner_->get_style_context()->add_class("overview-cell");
+  corner_->get_style_context()->add_class("overview-name");
+  adopt(*corner_);
   const auto& subjects = gradebook_->subjects();
-  for (std::size_t c = 0; c < subjects.size(); ++c) {
-    auto* name = Gtk::make_managed<Gtk::Label>(subjects[c].name);
+  for (const auto& subject : subjects) {
+    auto* name = Gtk::make_managed<Gtk::Label>(subject.name);
     name->set_ellipsize(Pango::ELLIPSIZE_END);
     name->set_max_width_chars(14);
-    // Short subject names still get a column wide enough to read the grades apart.
-    name->set_size_request(kMinColumnWidth, -1);
     name->set_xalign(0);
+    // A name cut short is read whole in the tooltip.
+    name->set_tooltip_text(subject.name);
     name->get_style_context()->add_class("semibold");
     name->get_style_context()->add_class("overview-cell");
-    attach(*name, static_cast<int>(c) + 1, 0);
-    name->show();
+    adopt(*name);
     header_.push_back(name);
   }
   const std::size_t first = std::min(app::rowsOnOneScreen(kRowHeight), studentIds_.size());
@@ -216,28 +411,30 @@ void OverviewTable::makeRow() {
   Row row;
   row.student = student;
   row.name = studentCell(services_, student);
-  attach(*row.name, 0, static_cast<int>(r) + 1);
-  row.name->show_all();
   const auto& subjects = gradebook_->subjects();
-  for (std::size_t c = 0; c < subjects.size(); ++c) {
+  row.cells.reserve(subjects.size());
+  for (const auto& subject : subjects) {
     auto* cell = Gtk::make_managed<OverviewGradeCell>(averageLook_);
-    cell->update(*gradebook_, student, subjects[c], term_, decimals_);
-    attach(*cell, static_cast<int>(c) + 1, static_cast<int>(r) + 1);
-    cell->show();
+    cell->update(*gradebook_, student, subject, term_, decimals_);
     row.cells.push_back(cell);
   }
   rows_.push_back(std::move(row));
+  // Parented in reading order once the row is whole.
+  Row& made = rows_.back();
+  adopt(*made.name);
+  for (auto* cell : made.cells) adopt(*cell);
+  queue_resize();
 }
 
 void OverviewTable::showRow(Row& row, const data::Student& student) {
   if (!(row.student == student)) {
     // A renamed student or a new picture: the name cell is made again, the grades stay.
-    const int top = child_property_top_attach(*row.name);
-    remove(*row.name);
+    Gtk::Widget* old = row.name;
     row.name = studentCell(services_, student);
-    attach(*row.name, 0, top);
-    row.name->show_all();
+    old->unparent();
+    adopt(*row.name);
     row.student = student;
+    queue_resize();
   }
   const auto& subjects = gradebook_->subjects();
   for (std::size_t c = 0; c < subjects.size(); ++c) {
@@ -247,12 +444,21 @@ void OverviewTable::showRow(Row& row, const data::Student& student) {
 
 bool OverviewTable::queryTooltip(int x, int y, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
   const auto origin = get_allocation();
+  // Grade cells that lie under the name column are hidden there.
+  if (!rows_.empty()) {
+    const auto names = rows_.front().name->get_allocation();
+    if (x < names.get_x() - origin.get_x() + names.get_width()) return false;
+  }
   for (const auto& row : rows_) {
+    const auto line = row.name->get_allocation();
+    if (y < line.get_y() - origin.get_y() || y >= line.get_y() - origin.get_y() + line.get_height()) {
+      continue;
+    }
     for (auto* cell : row.cells) {
       const auto area = cell->get_allocation();
       const int left = area.get_x() - origin.get_x();
       const int top = area.get_y() - origin.get_y();
-      if (x >= left && x < left + area.get_width() && y >= top && y < top + area.get_height()) {
+      if (x >= left && x < left + area.get_width()) {
         tooltip->set_text(cell->tooltipText());
         // The tooltip stands by its cell, not below the whole table.
         tooltip->set_tip_area(Gdk::Rectangle(left, top, area.get_width(), area.get_height()));
