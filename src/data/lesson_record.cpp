@@ -70,10 +70,14 @@ LessonRecord::LessonRecord(SchoolClass schoolClass, std::vector<Student> student
     return a.date != b.date ? a.date < b.date : a.id < b.id;
   });
   rows_ = std::move(rows);
+  std::map<std::int64_t, std::shared_ptr<LessonEntries>> grouped;
   for (LessonEntry& entry : entries) {
-    EntryKey key{entry.lessonId, entry.studentId};
-    entries_.emplace(key, std::move(entry));
+    auto& lesson = grouped[entry.lessonId];
+    if (!lesson) lesson = std::make_shared<LessonEntries>();
+    const std::int64_t studentId = entry.studentId;
+    lesson->emplace(studentId, std::move(entry));
   }
+  for (auto& [lessonId, lesson] : grouped) entries_.emplace(lessonId, std::move(lesson));
 }
 
 std::vector<Lesson> LessonRecord::lessonsOf(std::int64_t subjectId) const {
@@ -112,8 +116,11 @@ std::vector<Subject> LessonRecord::subjectsWithLessons() const {
 }
 
 LessonEntry LessonRecord::entry(std::int64_t lessonId, std::int64_t studentId) const {
-  auto found = entries_.find({lessonId, studentId});
-  if (found != entries_.end()) return found->second;
+  auto lesson = entries_.find(lessonId);
+  if (lesson != entries_.end()) {
+    auto found = lesson->second->find(studentId);
+    if (found != lesson->second->end()) return found->second;
+  }
   return LessonEntry{.lessonId = lessonId, .studentId = studentId};
 }
 
@@ -122,7 +129,8 @@ bool LessonRecord::takesPart(const Student& student, const Lesson& lesson) const
   if (student.active || (student.deactivatedAt && *student.deactivatedAt > lesson.date)) {
     return true;
   }
-  return entries_.contains({lesson.id, student.id});
+  auto entries = entries_.find(lesson.id);
+  return entries != entries_.end() && entries->second->contains(student.id);
 }
 
 std::vector<Student> LessonRecord::participants(const Lesson& lesson) const {
@@ -191,14 +199,19 @@ LessonRecord LessonRecord::patched(const std::vector<std::int64_t>& lessonIds,
   LessonRecord next;
   next.rows_ = rows_;
   next.entries_ = entries_;
+  std::map<std::int64_t, std::shared_ptr<LessonEntries>> fresh;
   for (std::int64_t lessonId : lessonIds) {
-    auto from = next.entries_.lower_bound({lessonId, INT64_MIN});
-    auto to = next.entries_.lower_bound({lessonId + 1, INT64_MIN});
-    next.entries_.erase(from, to);
+    next.entries_.erase(lessonId);
+    fresh[lessonId] = std::make_shared<LessonEntries>();
   }
   for (LessonEntry& entry : entries) {
-    EntryKey key{entry.lessonId, entry.studentId};
-    next.entries_.insert_or_assign(key, std::move(entry));
+    auto found = fresh.find(entry.lessonId);
+    if (found == fresh.end()) continue;
+    const std::int64_t studentId = entry.studentId;
+    found->second->emplace(studentId, std::move(entry));
+  }
+  for (auto& [lessonId, lesson] : fresh) {
+    if (!lesson->empty()) next.entries_.emplace(lessonId, std::move(lesson));
   }
   return next;
 }

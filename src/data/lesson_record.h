@@ -94,13 +94,15 @@ class LessonRecord {
     std::vector<Subject> subjects;
     std::vector<Lesson> lessons;  // by date, then id
   };
-  using EntryKey = std::pair<std::int64_t, std::int64_t>;  // lesson, student
+  // One lesson's entries by student. Shared between the records before and after a change
+  // of another lesson: a mark typed copies one lesson's entries, not the year's.
+  using LessonEntries = std::map<std::int64_t, LessonEntry>;
 
   LessonRecord() = default;
   bool takesPart(const Student& student, const Lesson& lesson) const;
 
   std::shared_ptr<const Rows> rows_;
-  std::map<EntryKey, LessonEntry> entries_;
+  std::map<std::int64_t, std::shared_ptr<const LessonEntries>> entries_;  // by lesson
 };
 
 using LessonRecordRef = std::shared_ptr<const LessonRecord>;

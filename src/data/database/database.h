@@ -188,6 +188,20 @@ class WriteContext : public ReadContext {
     return changed;
   }
 
+  // The same for rows that all belong to one parent, which `where` must select by itself:
+  // reported with that parent as its scope (see removeScoped).
+  template <class Patch, class... Args>
+  int updateScoped(std::int64_t scope, const Patch& patch, std::string_view where,
+                   Args&&... args) {
+    ChangeSet before = changes_;
+    const int changed = update(patch, where, std::forward<Args>(args)...);
+    if (changed > 0) {
+      changes_ = std::move(before);
+      changes_.recordScoped(tableSchema<typename Patch::Row>().name, ChangeKind::update, scope);
+    }
+    return changed;
+  }
+
   template <class Patch>
   int updateById(std::int64_t id, const Patch& patch) {
     return update(patch, "\"id\" = ?", id);

@@ -51,15 +51,27 @@ Task<void> changeEntry(AppDatabase& database, ClassWriter& writer, std::int64_t 
   return writeInClass<void>(std::move(lookup), writer, [=](WriteContext& context) {
     const std::int64_t classId = classOfLesson(context, lessonId);
     requireStudentOfClass(context, studentId, classId);
-    LessonEntry entry =
-        context
-            .selectOne<LessonEntry>("WHERE \"lesson_id\" = ? AND \"student_id\" = ?", lessonId,
-                                    studentId)
-            .value_or(LessonEntry{.lessonId = lessonId, .studentId = studentId});
+    const std::optional<LessonEntry> stored = context.selectOne<LessonEntry>(
+        "WHERE \"lesson_id\" = ? AND \"student_id\" = ?", lessonId, studentId);
+    LessonEntry entry = stored.value_or(LessonEntry{.lessonId = lessonId, .studentId = studentId});
     change(entry);
+    if (stored && entry == *stored) return;
     if (isPlain(entry)) {
       context.removeScoped<LessonEntry>(
           lessonId, "\"lesson_id\" = ? AND \"student_id\" = ?", lessonId, studentId);
+      return;
+    }
+    // A row that is there is updated in place: replacing it would rewrite both of the
+    // table's indexes as well, in a table that grows by a row per student and lesson.
+    if (stored) {
+      context.updateScoped(lessonId,
+                           LessonEntryPatch{.attendance = entry.attendance,
+                                            .excused = entry.excused,
+                                            .minutesLate = entry.minutesLate,
+                                            .mark = entry.mark,
+                                            .homeworkMissing = entry.homeworkMissing,
+                                            .note = entry.note},
+                           "\"lesson_id\" = ? AND \"student_id\" = ?", lessonId, studentId);
       return;
     }
     context.insert(LessonEntryPatch{.lessonId = lessonId,
@@ -69,8 +81,7 @@ Task<void> changeEntry(AppDatabase& database, ClassWriter& writer, std::int64_t 
                                     .minutesLate = entry.minutesLate,
                                     .mark = entry.mark,
                                     .homeworkMissing = entry.homeworkMissing,
-                                    .note = entry.note},
-                   WriteContext::OnConflict::replace);
+                                    .note = entry.note});
   });
 }
 
