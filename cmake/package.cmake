@@ -58,10 +58,10 @@ saved to one backup file. The user interface is German.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no linked library names: the fonts the reports embed (the package links to them), and
 # the libraries opened on first use (the database engine, printing, student avatars, backups,
-# the update check, the grade export), with the versions their shlibs or symbols files name
-# for the functions called.
+# the update check, the grade export, the order of names), with the versions their shlibs or
+# symbols files name for the functions called.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, libsqlcipher0 (>= 3.4.1), \
 libpoppler-glib8 (>= 22.12.0), librsvg2-2 (>= 2.54.7+dfsg), libzip4 (>= 1.7.3), \
-libsoup-3.0-0 (>= 3.2.3), libxlsxwriter4 (>= 1.1.4)")
+libsoup-3.0-0 (>= 3.2.3), libxlsxwriter4 (>= 1.1.4), libicu72 (>= 72.1~rc-1~)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

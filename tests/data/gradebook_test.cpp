@@ -65,7 +65,7 @@ std::vector<std::string> lastNames(const Gradebook& book) {
   return names;
 }
 
-TEST(GradebookOrder, SortsStudentsByLowerCasedNamesInUtf16CodeUnits) {
+TEST(GradebookOrder, SortsStudentsByNameInGermanOrder) {
   ClassSnapshot s = baseSnapshot();
   s.students = {student(1, "Eva", "Özdemir"),    student(2, "Ben", "meier"),
                 student(3, "Tom", "Zander"),     student(4, "Anna", "MEIER"),
@@ -73,10 +73,10 @@ TEST(GradebookOrder, SortsStudentsByLowerCasedNamesInUtf16CodeUnits) {
                 student(6, "Lu", "\U0001F600"),     // a surrogate pair, D83D DE00
                 student(7, "Jan", "Becker"),     student(8, "Jo", "Beck")};
   Gradebook book(s);
+  // The ligature "ﬁ" as "fi"; a symbol before every letter.
   EXPECT_EQ(lastNames(book),
-            (std::vector<std::string>{"Beck,Jo", "Becker,Jan", "MEIER,Anna", "meier,Ben",
-                                      "Zander,Tom", "Özdemir,Eva", "\U0001F600,Lu",
-                                      "\uFB01scher,Ida"}));
+            (std::vector<std::string>{"\U0001F600,Lu", "Beck,Jo", "Becker,Jan", "\uFB01scher,Ida",
+                                      "MEIER,Anna", "meier,Ben", "Özdemir,Eva", "Zander,Tom"}));
 }
 
 TEST(GradebookOrder, SortsSubjectsAndTracksByPositionAndExamsByDateThenId) {
@@ -244,7 +244,7 @@ TEST_F(WatchGradebookTest, RebuildsOnChangesOfTheClassTablesOnly) {
   LiveValue<GradebookRef> live(watchGradebook(*db, s.classId));
   ASSERT_TRUE(live.value());
   EXPECT_EQ(live.value()->students().size(), 2u);
-  EXPECT_EQ(live.value()->students()[0].lastName, "Zander");  // "Özdemir" sorts after Z
+  EXPECT_EQ(live.value()->students()[0].lastName, "Özdemir");  // "Ö" as "O", before Z
   auto written = *live.value()->track(s.written);
   EXPECT_DOUBLE_EQ(*live.value()->trackAverage(*live.value()->student(s.anna), written),
                    (1.67 + 3.0) / 2);

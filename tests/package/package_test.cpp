@@ -38,10 +38,11 @@ TEST(DebianPackage, DependsOnTheLibrariesItLinksOrOpensAndTheFonts) {
   const std::string depends = package().depends;
   // dpkg-shlibdeps names each linked library's package with its minimal version; the package
   // names those opened on first use (PDF and SVG renderers, archives, HTTP client,
-  // spreadsheet writer) itself.
+  // spreadsheet writer, collation) itself.
   for (const char* library : {"libc6", "libstdc++6", "libgtkmm-3.0-1v5", "libgtk-3-0",
                               "libsqlcipher0", "libzip4", "libsoup-3.0-0", "librsvg2-2",
-                              "libpoppler-glib8", "libxlsxwriter4", "libfontconfig1"}) {
+                              "libpoppler-glib8", "libxlsxwriter4", "libfontconfig1",
+                              "libicu72"}) {
     // A plain search: package names hold regex characters ("libstdc++6").
     const std::string name = std::string(library) + " (>= ";
     const auto at = depends.find(name);

@@ -32,11 +32,11 @@ std::shared_ptr<LiveQuery<std::vector<SchoolClass>>> ClassRepository::watchAll()
   return data::watch(database_.shared_from_this(), {tables::schoolClasses},
                [](ReadContext& context) {
                  auto classes = context.select<SchoolClass>();
-                 // SQLite's binary order is UTF-8 byte order, which differs from the
-                 // character-code order above U+FFFF, so the names are sorted here.
-                 std::vector<std::pair<std::u16string, SchoolClass>> keyed;
+                 // Newest school year first, then the names in German dictionary order
+                 // (data/text_order.h), which the engine does not know.
+                 std::vector<std::pair<GermanOrderKey, SchoolClass>> keyed;
                  keyed.reserve(classes.size());
-                 for (auto& c : classes) keyed.emplace_back(utf16Units(c.name), std::move(c));
+                 for (auto& c : classes) keyed.emplace_back(GermanOrderKey(c.name), std::move(c));
                  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
                    if (a.second.startYear != b.second.startYear) {
                      return a.second.startYear > b.second.startYear;

@@ -25,7 +25,7 @@ class ClassRepository {
   // 1 February of startYear + 1, 00:00 local time.
   static domain::DateTime defaultSecondHalfStart(int startYear);
 
-  // All classes, newest school year first, then by name in character-code order.
+  // All classes, newest school year first, then by name in German dictionary order.
   std::shared_ptr<LiveQuery<std::vector<SchoolClass>>> watchAll();
   // The class, or none while it does not exist.
   std::shared_ptr<LiveQuery<std::optional<SchoolClass>>> watch(std::int64_t classId);

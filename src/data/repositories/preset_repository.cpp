@@ -6,6 +6,7 @@
 
 #include "data/repositories/repository_support.h"
 #include "data/repositories/row_checks.h"
+#include "data/text_order.h"
 
 namespace vidaroradi::data {
 
@@ -33,7 +34,12 @@ PresetRepository::PresetRepository(AppDatabase& database) : database_(database) 
 std::shared_ptr<LiveQuery<std::vector<DistributionPreset>>> PresetRepository::watchAll() const {
   return watch(
       database_.shared_from_this(), {std::string(tables::distributionPresets)},
-      [](ReadContext& context) { return context.select<DistributionPreset>("ORDER BY \"name\""); });
+      [](ReadContext& context) {
+        auto presets = context.select<DistributionPreset>("ORDER BY \"id\"");
+        sortInGermanOrder(presets,
+                          [](const DistributionPreset& p) { return GermanOrderKey(p.name); });
+        return presets;
+      });
 }
 
 Task<std::optional<DistributionPreset>> PresetRepository::defaultPreset() const {

@@ -23,7 +23,7 @@ class PresetRepository {
  public:
   explicit PresetRepository(AppDatabase& database);
 
-  // All presets by name in binary order (upper-case letters before lower-case ones).
+  // All presets by name in German dictionary order (data/text_order.h).
   std::shared_ptr<LiveQuery<std::vector<DistributionPreset>>> watchAll() const;
   Task<std::optional<DistributionPreset>> defaultPreset() const;
 

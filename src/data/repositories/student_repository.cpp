@@ -6,6 +6,7 @@
 #include "data/repositories/class_size.h"
 #include "data/repositories/class_write.h"
 #include "data/repositories/row_checks.h"
+#include "data/student_order.h"
 
 namespace vidaroradi::data {
 
@@ -29,10 +30,12 @@ std::shared_ptr<LiveQuery<std::vector<Student>>> StudentRepository::watchForClas
     std::int64_t classId) const {
   return watch(database_.shared_from_this(), {std::string(tables::students)},
                [classId](ReadContext& context) {
-                 return context.select<Student>(
-                     "WHERE \"class_id\" = ? ORDER BY \"last_name\" COLLATE NOCASE, "
-                     "\"first_name\" COLLATE NOCASE, \"id\"",
-                     classId);
+                 // German dictionary order, which the engine does not know; ties in
+                 // the order of the ids.
+                 auto students = context.select<Student>(
+                     "WHERE \"class_id\" = ? ORDER BY \"id\"", classId);
+                 sortByName(students);
+                 return students;
                });
 }
 

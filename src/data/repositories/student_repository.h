@@ -23,8 +23,8 @@ class StudentRepository {
  public:
   StudentRepository(AppDatabase& database, ClassWriter& writer, Clock clock);
 
-  // All students of the class, active and deactivated, by last name and then first name,
-  // compared with SQLite's NOCASE (which folds only A to Z).
+  // All students of the class, active and deactivated, by last name and then first name in
+  // German dictionary order (data/text_order.h).
   std::shared_ptr<LiveQuery<std::vector<Student>>> watchForClass(std::int64_t classId) const;
 
   // The new student is active and has no deactivation date.

@@ -213,19 +213,19 @@ TEST_F(GradeExportTest, EveryCellOfTheWorkbookHoldsTheGradebooksValue) {
 TEST_F(GradeExportTest, SampleValuesShowTendenciesAbsencesOverridesAndTheLeaver) {
   const auto sheets = exportedWorkbook(Term::finalTerm);
   const auto& maths = sheets[1];
-  // Rows: Zander, Özdemir (inactive, after Z by code units), =Müller sorts first.
+  // Rows in German order: =Müller first, Özdemir (inactive, "Ö" as "O"), Zander.
   EXPECT_EQ(cellText(maths.at(3, 0)), "=Müller");
-  EXPECT_EQ(cellText(maths.at(4, 0)), "Zander");
-  EXPECT_EQ(cellText(maths.at(5, 0)), "Özdemir");
-  EXPECT_EQ(maths.at(4, 3), CellValue(33.5));               // points
-  EXPECT_EQ(maths.at(4, 4), CellValue(std::string("2-")));  // grade with tendency as text
-  EXPECT_EQ(maths.at(5, 4), CellValue(std::string("abw.")));
-  EXPECT_EQ(maths.at(4, 5), CellValue(3.0));                 // whole grade as number
-  EXPECT_EQ(maths.at(5, 5), CellValue());                    // left before KA 2
-  EXPECT_EQ(cellText(maths.at(5, 2)), "Inaktiv");
+  EXPECT_EQ(cellText(maths.at(4, 0)), "Özdemir");
+  EXPECT_EQ(cellText(maths.at(5, 0)), "Zander");
+  EXPECT_EQ(maths.at(5, 3), CellValue(33.5));               // points
+  EXPECT_EQ(maths.at(5, 4), CellValue(std::string("2-")));  // grade with tendency as text
+  EXPECT_EQ(maths.at(4, 4), CellValue(std::string("abw.")));
+  EXPECT_EQ(maths.at(5, 5), CellValue(3.0));                 // whole grade as number
+  EXPECT_EQ(maths.at(4, 5), CellValue());                    // left before KA 2
+  EXPECT_EQ(cellText(maths.at(4, 2)), "Inaktiv");
   const auto& overview = sheets[0];
-  EXPECT_EQ(overview.at(2, 3), CellValue(2.0));                // Zander: stored, overridden
-  EXPECT_EQ(overview.at(3, 5), CellValue(std::string("5*")));  // Özdemir: suggestion, Deutsch
+  EXPECT_EQ(overview.at(3, 3), CellValue(2.0));                // Zander: stored, overridden
+  EXPECT_EQ(overview.at(2, 5), CellValue(std::string("5*")));  // Özdemir: suggestion, Deutsch
 }
 
 // The plain workbook never passes through the shared temporary folder: it is made in a
@@ -286,8 +286,8 @@ TEST_F(GradeExportTest, CsvOfTheOverviewOpensAsGermanColumns) {
             "\xEF\xBB\xBF"
             "Nachname;Vorname;Status;Mathe (Jahresnote);Ø Mathe\r\n"
             "'=Müller;Cara;;2*;1,7\r\n"
-            "\"Zander; \"\"Z\"\"\";\"An\rn\na\";;2;2,1\r\n"
-            "Özdemir;Ben;Inaktiv;4*;3,7\r\n");
+            "Özdemir;Ben;Inaktiv;4*;3,7\r\n"
+            "\"Zander; \"\"Z\"\"\";\"An\rn\na\";;2;2,1\r\n");
 }
 
 TEST_F(GradeExportTest, OverviewEndsInTheAttendanceTotalsOnceThereAreLessons) {
@@ -315,7 +315,7 @@ TEST_F(GradeExportTest, OverviewEndsInTheAttendanceTotalsOnceThereAreLessons) {
   EXPECT_EQ(cellText(midterm.at(0, first)), "Fehlstunden");
   EXPECT_EQ(cellText(midterm.at(0, first + 1)), "unentschuldigt");
   EXPECT_EQ(cellText(midterm.at(0, first + 2)), "Min. verspätet");
-  // Anna Zander is the last row (names in order: Özdemir sorts after Zander, "=Müller" first).
+  // Anna Zander is found by her first name (names in German order: "=Müller", Özdemir, Zander).
   std::size_t anna = 0;
   for (std::size_t r = 1; r < midterm.rows.size(); ++r) {
     if (cellText(midterm.at(r, 1)) == "Anna") anna = r;

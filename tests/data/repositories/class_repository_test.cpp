@@ -45,18 +45,19 @@ TEST_F(ClassRepositoryTest, SecondHalfStartsOnTheFirstOfFebruaryAtMidnightLocalT
             std::make_tuple(2025, 2, 1, 0, 0, 0));
 }
 
-TEST_F(ClassRepositoryTest, ListsNewestYearFirstThenNamesByCharacterCode) {
+TEST_F(ClassRepositoryTest, ListsNewestYearFirstThenNamesInGermanOrder) {
   LiveValue<std::vector<SchoolClass>> all(classes->watchAll());
   EXPECT_TRUE(all.value().empty());
   waitFor(classes->create("9a", 2024));
   waitFor(classes->create("10b", 2024));
   waitFor(classes->create("5c", 2025));
-  waitFor(classes->create("b", 2024));  // lower case: after every capital and digit
   waitFor(classes->create("Z", 2024));
-  waitUntil([&] { return all.value().size() == 5; });
+  waitFor(classes->create("b", 2024));  // case ignored
+  waitFor(classes->create("Ä", 2024));  // as "a"
+  waitUntil([&] { return all.value().size() == 6; });
   std::vector<std::string> names;
   for (const auto& c : all.value()) names.push_back(c.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"5c", "10b", "9a", "Z", "b"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"5c", "10b", "9a", "Ä", "b", "Z"}));
 }
 
 TEST_F(ClassRepositoryTest, CreatedClassHasTheDefaultsAndTakesNoCheckpointBeforeItsFirstChange) {

@@ -46,12 +46,14 @@ TEST_F(PresetRepositoryTest, FreshDatabaseHasTheStandardPresetAsDefault) {
   EXPECT_EQ(defaultId(), list[0].id);
 }
 
-TEST_F(PresetRepositoryTest, ListsByNameInBinaryOrderAndFollowsChanges) {
+TEST_F(PresetRepositoryTest, ListsByNameInGermanOrderAndFollowsChanges) {
   std::int64_t standard = *defaultId();
   waitFor(presets->update(standard, "b", kStrict));
   create("B");
   create("a");
-  EXPECT_EQ(names(), (std::vector<std::string>{"B", "a", "b"}));
+  create("Über");
+  create("Oberstufe");
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "B", "b", "Oberstufe", "Über"}));
 
   auto query = presets->watchAll();
   loaded(query);

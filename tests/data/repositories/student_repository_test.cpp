@@ -43,17 +43,20 @@ std::vector<std::string> names(const std::vector<Student>& list) {
   return result;
 }
 
-TEST_F(StudentRepositoryTest, ListsByLastThenFirstNameFoldingOnlyAsciiCase) {
+TEST_F(StudentRepositoryTest, ListsByLastThenFirstNameInGermanOrder) {
   create("Zoe", "Adler");
   create("anna", "adler");
   create("Ben", "Berg");
-  create("Emil", "Özkan");  // Ö compares by its code, after every ASCII letter
+  create("Emil", "Özkan");  // Ö as O
   create("Ida", "zeller");
+  create("Max", "Strauß");  // ß as ss
+  create("Mia", "Strausz");
   addStudent(addClass("8a"), "Other", "Class");
 
   auto query = students->watchForClass(classId);
-  EXPECT_EQ(names(loaded(query)), (std::vector<std::string>{"anna adler", "Zoe Adler", "Ben Berg",
-                                                            "Ida zeller", "Emil Özkan"}));
+  EXPECT_EQ(names(loaded(query)),
+            (std::vector<std::string>{"anna adler", "Zoe Adler", "Ben Berg", "Emil Özkan",
+                                      "Max Strauß", "Mia Strausz", "Ida zeller"}));
 
   Emissions emissions(query);
   create("Carl", "Adam");
