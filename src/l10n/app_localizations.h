@@ -31,6 +31,7 @@ namespace vidaroradi::l10n {
   X(suggestionFootnote)           \
   X(reportDialogTitle)            \
   X(reportDialogDescription)      \
+  X(slipsDialogDescription)       \
   X(print)                        \
   X(saveAsPdf)                    \
   X(pdfSaved)                     \
@@ -112,6 +113,13 @@ namespace vidaroradi::l10n {
   X(openBackup) \
   X(databaseUnopenable) \
   X(databaseWayForward) \
+  X(databaseDamaged) \
+  X(databaseFromNewerVersion) \
+  X(databaseNotAFile) \
+  X(databaseUnreadable) \
+  X(technicalDetails) \
+  X(forgotPassword) \
+  X(forgotPasswordWayForward) \
   X(restoreFromBackup) \
   X(startOver) \
   X(startOverTitle) \
@@ -123,7 +131,7 @@ namespace vidaroradi::l10n {
   X(diskFullNothingChanged) \
   X(installFailedDataKept) \
   X(autoBackupTitle) \
-  X(autoBackupOff) \
+  X(autoBackupOffStatus) \
   X(autoBackupChooseFolder) \
   X(autoBackupChooseFolderTitle) \
   X(autoBackupTurnOff) \
@@ -323,11 +331,8 @@ class AppLocalizations {
   virtual std::string errorMessage(std::string_view message) const = 0;
   virtual std::string databaseError(std::string_view message) const = 0;
   // The error state of a database that cannot be opened, naming the file, and its detail.
-  virtual std::string databaseDamaged(std::string_view file) const = 0;
-  virtual std::string databaseFromNewerVersion(std::string_view file) const = 0;
-  virtual std::string databaseNotAFile(std::string_view file) const = 0;
-  virtual std::string databaseUnreadable(std::string_view file) const = 0;
-  virtual std::string technicalDetail(std::string_view message) const = 0;
+  virtual std::string technicalFile(std::string_view file) const = 0;
+  virtual std::string technicalMessage(std::string_view message) const = 0;
   virtual std::string startOverMessage(std::string_view file, std::string_view directory) const = 0;
   virtual std::string installFailed(std::string_view reason) const = 0;
   // The plain databases under "replaced", one path a line.

@@ -54,6 +54,9 @@ std::string AppLocalizationsDe::reportDialogTitle() const { return "Bericht"; }
 std::string AppLocalizationsDe::reportDialogDescription() const {
   return "Den Bericht drucken oder als PDF-Datei speichern.";
 }
+std::string AppLocalizationsDe::slipsDialogDescription() const {
+  return "Für jeden Schüler einen Zettel mit seinem Ergebnis drucken oder als PDF-Datei speichern.";
+}
 std::string AppLocalizationsDe::print() const { return "Drucken"; }
 std::string AppLocalizationsDe::saveAsPdf() const { return "Als PDF speichern"; }
 std::string AppLocalizationsDe::pdfSaved() const { return "PDF gespeichert"; }
@@ -136,7 +139,14 @@ std::string AppLocalizationsDe::backupPasswordTitle() const { return "Verschlüs
 std::string AppLocalizationsDe::backupPasswordMessage() const { return "Bitte das Passwort der Sicherung eingeben. Sie wird damit geprüft, bevor etwas ersetzt wird."; }
 std::string AppLocalizationsDe::openBackup() const { return "Sicherung prüfen"; }
 std::string AppLocalizationsDe::databaseUnopenable() const { return "Die Daten konnten nicht geöffnet werden."; }
-std::string AppLocalizationsDe::databaseWayForward() const { return "Sie können eine Sicherung einspielen oder mit leeren Daten neu beginnen. Die bisherige Datei wird dabei nicht gelöscht, sondern in den Ordner „replaced“ verschoben."; }
+std::string AppLocalizationsDe::databaseWayForward() const { return "Du kannst eine Sicherung einspielen oder mit leeren Daten neu beginnen. Die bisherige Datei wird dabei nicht gelöscht, sondern in den Ordner „replaced“ verschoben."; }
+std::string AppLocalizationsDe::databaseDamaged() const { return "Die Datendatei ist beschädigt oder stammt nicht von Vidaroradi."; }
+std::string AppLocalizationsDe::databaseFromNewerVersion() const { return "Die Datendatei stammt von einer neueren Programmversion."; }
+std::string AppLocalizationsDe::databaseNotAFile() const { return "An der Stelle der Datendatei liegt keine gewöhnliche Datei, sondern zum Beispiel eine Verknüpfung. Vidaroradi schreibt nicht durch Verknüpfungen."; }
+std::string AppLocalizationsDe::databaseUnreadable() const { return "Die Datendatei konnte nicht gelesen werden."; }
+std::string AppLocalizationsDe::technicalDetails() const { return "Technische Angaben"; }
+std::string AppLocalizationsDe::forgotPassword() const { return "Passwort vergessen?"; }
+std::string AppLocalizationsDe::forgotPasswordWayForward() const { return "Ohne das Passwort lassen sich diese Daten nicht öffnen. Du kannst eine Sicherung einspielen oder mit leeren Daten neu beginnen. Die verschlüsselte Datei wird dabei nicht gelöscht, sondern in den Ordner „replaced“ verschoben."; }
 std::string AppLocalizationsDe::restoreFromBackup() const { return "Sicherung einspielen…"; }
 std::string AppLocalizationsDe::startOver() const { return "Neu beginnen"; }
 std::string AppLocalizationsDe::startOverTitle() const { return "Neu beginnen?"; }
@@ -148,7 +158,7 @@ std::string AppLocalizationsDe::setAsideNewer() const { return "stammt von einer
 std::string AppLocalizationsDe::installFailedDataKept() const { return "Die bisherigen Daten bleiben erhalten."; }
 std::string AppLocalizationsDe::diskFullNothingChanged() const { return "Auf dem Datenträger ist nicht genug Platz frei. Es wurde nichts geändert, alle Daten sind erhalten."; }
 std::string AppLocalizationsDe::autoBackupTitle() const { return "Automatische Sicherung"; }
-std::string AppLocalizationsDe::autoBackupOff() const { return "Aus"; }
+std::string AppLocalizationsDe::autoBackupOffStatus() const { return "Aus – kein Ordner gewählt."; }
 std::string AppLocalizationsDe::autoBackupChooseFolder() const { return "Ordner wählen…"; }
 std::string AppLocalizationsDe::autoBackupChooseFolderTitle() const { return "Ordner für automatische Sicherungen"; }
 std::string AppLocalizationsDe::autoBackupTurnOff() const { return "Ausschalten"; }
@@ -345,22 +355,11 @@ std::string AppLocalizationsDe::errorMessage(std::string_view message) const {
 std::string AppLocalizationsDe::databaseError(std::string_view message) const {
   return join({"Die Daten konnten nicht geöffnet werden: ", message});
 }
-std::string AppLocalizationsDe::databaseDamaged(std::string_view file) const {
-  return join({"Die Datei „", file, "“ ist beschädigt oder stammt nicht von Vidaroradi."});
+std::string AppLocalizationsDe::technicalFile(std::string_view file) const {
+  return join({"Datei: ", file});
 }
-std::string AppLocalizationsDe::databaseFromNewerVersion(std::string_view file) const {
-  return join({"Die Datei „", file, "“ stammt von einer neueren Programmversion."});
-}
-std::string AppLocalizationsDe::databaseNotAFile(std::string_view file) const {
-  return join({"„", file,
-               "“ ist keine gewöhnliche Datei, sondern zum Beispiel eine Verknüpfung. Vidaroradi "
-               "schreibt nicht durch Verknüpfungen."});
-}
-std::string AppLocalizationsDe::databaseUnreadable(std::string_view file) const {
-  return join({"Die Datei „", file, "“ konnte nicht gelesen werden."});
-}
-std::string AppLocalizationsDe::technicalDetail(std::string_view message) const {
-  return join({"Technische Angabe: ", message});
+std::string AppLocalizationsDe::technicalMessage(std::string_view message) const {
+  return join({"Meldung: ", message});
 }
 std::string AppLocalizationsDe::startOverMessage(std::string_view file,
                                                  std::string_view directory) const {

@@ -15,11 +15,8 @@ class AppLocalizationsDe final : public AppLocalizations {
 
   std::string errorMessage(std::string_view message) const override;
   std::string databaseError(std::string_view message) const override;
-  std::string databaseDamaged(std::string_view file) const override;
-  std::string databaseFromNewerVersion(std::string_view file) const override;
-  std::string databaseNotAFile(std::string_view file) const override;
-  std::string databaseUnreadable(std::string_view file) const override;
-  std::string technicalDetail(std::string_view message) const override;
+  std::string technicalFile(std::string_view file) const override;
+  std::string technicalMessage(std::string_view message) const override;
   std::string startOverMessage(std::string_view file, std::string_view directory) const override;
   std::string installFailed(std::string_view reason) const override;
   std::string plainReplacedMessage(std::string_view files) const override;

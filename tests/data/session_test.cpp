@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -17,6 +18,13 @@ namespace {
 using testing::firstBytes;
 using testing::kPlainHeader;
 using testing::TempDir;
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  std::mt19937 generator(seed);
+  for (auto& c : bytes) c = static_cast<char>(generator());
+  return bytes;
+}
 
 class SessionTest : public ::testing::Test {
  protected:
@@ -146,6 +154,8 @@ TEST_F(SessionTest, StubsAndLinksAreTheErrorStateAndNothingIsCreatedThroughALink
       {"1 byte", [](const auto& file) { testing::writeFile(file, "S"); }, false},
       {"15 bytes", [](const auto& file) { testing::writeFile(file, kPlainHeader.substr(0, 15)); },
        false},
+      {"random bytes, not a whole number of cipher pages",
+       [](const auto& file) { testing::writeFile(file, randomBytes(5000, 3)); }, false},
       {"dangling link",
        [&](const auto& file) { std::filesystem::create_symlink(elsewhere / "gone.sqlite", file); },
        true},
@@ -169,6 +179,23 @@ TEST_F(SessionTest, StubsAndLinksAreTheErrorStateAndNothingIsCreatedThroughALink
   }
   EXPECT_FALSE(std::filesystem::exists(elsewhere / "gone.sqlite"));
   EXPECT_EQ(firstBytes(elsewhere / "valid.sqlite", 1 << 20), validBytes);
+}
+
+// Random bytes in whole pages cannot be told from an encrypted file before a password is
+// tried; a torn last page with a journal beside it is the engine's to repair.
+TEST_F(SessionTest, RandomBytesInWholePagesOrBesideAJournalAreLocked) {
+  std::filesystem::create_directories(paths().root);
+  const auto journal = paths().root / "vidaroradi.sqlite-journal";
+  for (const bool withJournal : {false, true}) {
+    SCOPED_TRACE(withJournal ? "5000 bytes beside a journal" : "4096 bytes");
+    testing::writeFile(paths().databaseFile(), randomBytes(withJournal ? 5000 : 4096, 5));
+    if (withJournal) testing::writeFile(journal, randomBytes(512, 6));
+    DatabaseSession session(paths());
+    waitFor(session.build());
+    EXPECT_TRUE(isLocked(session));
+    EXPECT_FALSE(waitFor(session.unlock("geheim")));
+    waitFor(session.close());
+  }
 }
 
 TEST_F(SessionTest, CopiesLeftByAnInterruptedReEncryptionGoOnceTheFileOpens) {

@@ -73,7 +73,7 @@ TEST(AutoBackupUi, OncePerDayAfterAChangeAndAtOnceOnRequest) {
   SetClock clock(l10n::localDateTime(2026, 12, 15, 14, 3, 0));
   AppHarness harness;
   openSettings(harness);
-  EXPECT_TRUE(labelShown("Automatische Sicherung: Aus"));
+  EXPECT_TRUE(labelShown("Aus – kein Ordner gewählt.")) << "the heading is not repeated";
   EXPECT_FALSE(isShown("Ausschalten"));
 
   harness.fileChooser().folderAnswers.push_back(stick.path().string());

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
+
+#include <gtkmm/expander.h>
+#include <gtkmm/label.h>
 
 #include "app/app_services.h"
 #include "app/data_services.h"
@@ -32,6 +36,13 @@ constexpr std::chrono::milliseconds kLong{20000};
 
 // A database file that starts like one of ours and then holds nothing of the kind.
 const std::string kDamaged = std::string("SQLite format 3\0", 16) + std::string(4000, '\x5a');
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  std::mt19937 generator(seed);
+  for (auto& c : bytes) c = static_cast<char>(generator());
+  return bytes;
+}
 
 void damagedDatabase(const fs::path& dir) {
   std::ofstream(dir / "vidaroradi.sqlite", std::ios::binary) << kDamaged;
@@ -78,7 +89,7 @@ TEST(DatabaseErrorScreen, ExplainsTheDamagedFileAndStartsOverOnlyAfterConfirmati
   AppHarness harness(damagedDatabase);
   const std::string file = (harness.dataDir() / "vidaroradi.sqlite").string();
   ASSERT_TRUE(waitUntil([] { return isShown("Die Daten konnten nicht geöffnet werden."); }));
-  EXPECT_TRUE(isShown("Die Datei „" + file + "“ ist beschädigt oder stammt nicht von Vidaroradi."));
+  EXPECT_TRUE(isShown("Die Datendatei ist beschädigt oder stammt nicht von Vidaroradi."));
   EXPECT_TRUE(isShown("Sicherung einspielen…"));
   EXPECT_FALSE(isShown("Seitenleiste einklappen")) << "no shell in the error state";
   EXPECT_FALSE(isShown("Daten gesperrt"));
@@ -125,25 +136,121 @@ TEST(DatabaseErrorScreen, RestoresABackupInPlaceOfTheDamagedFile) {
   EXPECT_EQ(setAsideDatabases(harness.dataDir()), std::vector<std::string>{kDamaged});
 }
 
-// The error state, not the unlock screen, with the sentence about the named file.
+// The error state, not the unlock screen, with the German sentence first; the file's path
+// and the engine's English words only behind "Technische Angaben"; nothing selected, the
+// focus on the first way forward.
 void expectErrorStateFor(const std::function<void(const fs::path&)>& prepare,
                          const std::string& sentence) {
   AppHarness harness(prepare);
   ASSERT_TRUE(waitUntil([] { return isShown("Die Daten konnten nicht geöffnet werden."); }));
-  const auto labels = visibleLabelTexts();
-  const std::string file = (harness.dataDir() / "vidaroradi.sqlite").string();
-  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const std::string& text) {
-    return text.find("„" + file + "“") != std::string::npos && text.ends_with(sentence);
-  }));
+  EXPECT_TRUE(isShown(sentence));
   EXPECT_TRUE(isShown("Sicherung einspielen…"));
   EXPECT_TRUE(isShown("Neu beginnen"));
   EXPECT_FALSE(isShown("Daten gesperrt"));
+  const std::string file = (harness.dataDir() / "vidaroradi.sqlite").string();
+  // What is on the screen: a collapsed expander keeps its content unmapped.
+  auto onScreen = [&] {
+    std::vector<std::string> texts;
+    for (auto* label : descendantsOf<Gtk::Label>(harness.window())) {
+      if (label->get_mapped()) texts.push_back(label->get_text());
+    }
+    return texts;
+  };
+  auto shownPath = [&] {
+    for (const auto& text : onScreen()) {
+      if (text.find(file) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(shownPath()) << "the path waits behind the technical details: " << ::testing::PrintToString(onScreen());
+  for (const auto& text : onScreen()) {
+    EXPECT_EQ(text.find("Sie "), std::string::npos) << "the program says du: " << text;
+    EXPECT_EQ(text.find("database"), std::string::npos) << "the engine's English: " << text;
+  }
+  for (auto* label : descendantsOf<Gtk::Label>(harness.window())) {
+    int start = 0;
+    int end = 0;
+    EXPECT_FALSE(label->get_selection_bounds(start, end)) << label->get_text();
+  }
+  auto* focused = harness.window().get_focus();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused, &get("Sicherung einspielen…"));
+
+  auto* details = ancestorOf<Gtk::Expander>(get("Technische Angaben"));
+  ASSERT_NE(details, nullptr);
+  details->set_expanded(true);
+  settle();
+  EXPECT_TRUE(shownPath());
+  EXPECT_TRUE(isShown("Datei: " + file));
+  const auto labels = visibleLabelTexts();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const std::string& text) {
+    return text.starts_with("Meldung: ");
+  }));
 }
 
 TEST(DatabaseErrorScreen, AFileShorterThanAHeaderIsDamagedNotLocked) {
   expectErrorStateFor(
       [](const fs::path& dir) { std::ofstream(dir / "vidaroradi.sqlite") << "SQLite format"; },
-      "ist beschädigt oder stammt nicht von Vidaroradi.");
+      "Die Datendatei ist beschädigt oder stammt nicht von Vidaroradi.");
+}
+
+// Random bytes that are no whole number of pages cannot be an encrypted file of ours.
+TEST(DatabaseErrorScreen, RandomBytesAreDamagedNotLocked) {
+  expectErrorStateFor(
+      [](const fs::path& dir) {
+        std::ofstream(dir / "vidaroradi.sqlite", std::ios::binary) << randomBytes(5000, 9);
+      },
+      "Die Datendatei ist beschädigt oder stammt nicht von Vidaroradi.");
+}
+
+// Random bytes in whole pages look like an encrypted file until a password fails: then
+// "Passwort vergessen?" leads to the same ways forward as the error screen.
+TEST(DatabaseErrorScreen, ForgottenPasswordStartsOverWithTheOldFileSetAside) {
+  const std::string bytes = randomBytes(4096, 13);
+  AppHarness harness([&](const fs::path& dir) {
+    std::ofstream(dir / "vidaroradi.sqlite", std::ios::binary) << bytes;
+  });
+  ASSERT_TRUE(waitUntil([] { return isShown("Daten gesperrt"); }));
+  EXPECT_FALSE(isShown("Passwort vergessen?")) << "offered only after a failed attempt";
+  EXPECT_FALSE(isShown("Neu beginnen"));
+
+  typeText("Passwort", "geheim");
+  pressEnter("Passwort");
+  ASSERT_TRUE(waitUntil([] { return isShown("Falsches Passwort."); }, kLong));
+  ASSERT_TRUE(isShown("Passwort vergessen?"));
+  click("Passwort vergessen?");
+  EXPECT_FALSE(isShown("Passwort vergessen?"));
+  EXPECT_TRUE(isShown("Sicherung einspielen…"));
+  EXPECT_EQ(harness.window().get_focus(), &get("Sicherung einspielen…"));
+
+  click("Neu beginnen");
+  ASSERT_TRUE(waitUntil([&] { return openDialogs(harness.window()).size() == 1; }));
+  clickWithin(theDialog(harness.window()), "Neu beginnen");
+  ASSERT_TRUE(waitUntil([] { return isShown("Noch keine Klassen vorhanden."); }, kLong));
+  EXPECT_FALSE(isShown("Daten gesperrt"));
+  EXPECT_EQ(setAsideDatabases(harness.dataDir()), std::vector<std::string>{bytes})
+      << "the old file kept byte for byte";
+  EXPECT_FALSE(data::isEncryptedDatabaseFile(harness.dataDir() / "vidaroradi.sqlite"));
+}
+
+TEST(DatabaseErrorScreen, ForgottenPasswordRestoresABackup) {
+  TempDir files;
+  const fs::path backup = backupWithClass(files.path(), "7b");
+  AppHarness harness([](const fs::path& dir) {
+    std::ofstream(dir / "vidaroradi.sqlite", std::ios::binary) << randomBytes(8192, 17);
+  });
+  ASSERT_TRUE(waitUntil([] { return isShown("Daten gesperrt"); }));
+  typeText("Passwort", "");
+  pressEnter("Passwort");
+  ASSERT_TRUE(waitUntil([] { return isShown("Passwort vergessen?"); }, kLong));
+  click("Passwort vergessen?");
+  harness.fileChooser().openAnswers.push_back(backup.string());
+  click("Sicherung einspielen…");
+  ASSERT_TRUE(waitUntil([&] { return openDialogs(harness.window()).size() == 1; }));
+  clickWithin(theDialog(harness.window()), "Sicherung importieren");
+  ASSERT_TRUE(waitUntil([&] { return classNames(harness) == std::vector<std::string>{"7b"}; }, kLong));
+  EXPECT_TRUE(isShown("Seitenleiste einklappen"));
+  EXPECT_EQ(setAsideDatabases(harness.dataDir()).size(), 1u);
 }
 
 TEST(DatabaseErrorScreen, ADanglingLinkIsRefusedAndNothingIsCreatedAtItsTarget) {
@@ -152,8 +259,8 @@ TEST(DatabaseErrorScreen, ADanglingLinkIsRefusedAndNothingIsCreatedAtItsTarget) 
       [&](const fs::path& dir) {
         fs::create_symlink(elsewhere.path() / "gone.sqlite", dir / "vidaroradi.sqlite");
       },
-      "ist keine gewöhnliche Datei, sondern zum Beispiel eine Verknüpfung. Vidaroradi schreibt "
-      "nicht durch Verknüpfungen.");
+      "An der Stelle der Datendatei liegt keine gewöhnliche Datei, sondern zum Beispiel eine "
+      "Verknüpfung. Vidaroradi schreibt nicht durch Verknüpfungen.");
   EXPECT_FALSE(fs::exists(elsewhere.path() / "gone.sqlite"));
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <gtkmm/entry.h>
+#include <gtkmm/label.h>
 
 #include <fstream>
 
@@ -138,6 +139,58 @@ TEST(Password, SetChangeAndRemoveAcrossRestarts) {
     ASSERT_TRUE(waitUntil([] { return isShown("Noch keine Klassen vorhanden."); }));
     EXPECT_FALSE(isShown("Daten gesperrt"));
   }
+}
+
+// Each field carries its name above it, the repetition is compared while it is typed, and
+// the field at fault is marked.
+TEST(Password, LabelsItsFieldsAndSaysAtOnceWhenTheTwoDiffer) {
+  AppHarness harness;
+  openSettings(harness);
+  click("Passwort festlegen");
+  auto& dialog = passwordDialog(harness);
+  for (const char* name : {"Neues Passwort", "Neues Passwort wiederholen"}) {
+    bool labelled = false;
+    for (auto* label : descendantsOf<Gtk::Label>(dialog)) {
+      labelled = labelled || (label->get_text() == name && label->is_visible());
+    }
+    EXPECT_TRUE(labelled) << name << " is shown above its field";
+  }
+  typeText("Neues Passwort", kPassword);
+  typeText("Neues Passwort wiederholen", "Kreide");  // typed along: nothing yet
+  EXPECT_EQ(dialog.error(), std::nullopt);
+  typeText("Neues Passwort wiederholen", "Kreidx");
+  EXPECT_EQ(dialog.error(), "Die Passwörter stimmen nicht überein.") << "said before submitting";
+  EXPECT_TRUE(dialog.repeatField()->get_style_context()->has_class("error"));
+  typeText("Neues Passwort wiederholen", kPassword);
+  EXPECT_EQ(dialog.error(), std::nullopt) << "taken back once they match";
+  EXPECT_FALSE(dialog.repeatField()->get_style_context()->has_class("error"));
+  typeText("Neues Passwort wiederholen", "Kreide 42!");
+  EXPECT_EQ(dialog.error(), "Die Passwörter stimmen nicht überein.") << "longer than the new one";
+  clickWithin(dialog, "Abbrechen");
+}
+
+TEST(Password, AWrongCurrentPasswordMarksItsField) {
+  TempDir home;
+  {
+    AppHarness harness(home.path(), {});
+    openSettings(harness);
+    click("Passwort festlegen");
+    typeText("Neues Passwort", kPassword);
+    typeText("Neues Passwort wiederholen", kPassword);
+    clickWithin(passwordDialog(harness), "Passwort festlegen");
+    ASSERT_TRUE(waitUntil([&] { return openDialogs(harness.window()).empty(); }));
+  }
+  AppHarness harness(home.path(), {});
+  unlock(kPassword);
+  openSettings(harness);
+  click("Passwort entfernen");
+  auto& dialog = passwordDialog(harness);
+  typeText("Aktuelles Passwort", "falsch");
+  pressEnter("Aktuelles Passwort");
+  EXPECT_EQ(dialog.error(), "Falsches Passwort.");
+  EXPECT_TRUE(dialog.currentField()->get_style_context()->has_class("error"));
+  EXPECT_TRUE(dialog.currentField()->is_focus());
+  clickWithin(dialog, "Abbrechen");
 }
 
 TEST(Password, CancellingChangesNothing) {

@@ -21,6 +21,7 @@
 #include "ui/support/tree.h"
 #include "ui/support/wait.h"
 #include "ui/support/widgets.h"
+#include "ui/support/within.h"
 
 namespace vidaroradi::testing::ui {
 namespace {
@@ -90,6 +91,8 @@ TEST(ReportActions, EachScreenSavesItsOwnReportAsPdf) {
     auto dialogs = openDialogs(harness.window());
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(descendantsOf<Gtk::ComboBoxText>(*dialogs[0]).size(), c.asksTerm ? 1u : 0u);
+    EXPECT_EQ(dialogs[0]->get_title(), "Bericht");
+    EXPECT_EQ(buttonsWithin(*dialogs[0], "Abbrechen").size(), 1u);
 
     click("Als PDF speichern");
     ASSERT_TRUE(waitUntil([&] { return openDialogs(harness.window()).empty(); }));
@@ -122,6 +125,12 @@ TEST(ReportActions, ResultSlipsAskWhetherAbsentStudentsGetASlip) {
     SCOPED_TRACE(include ? "with absent" : "without absent");
     click("Rückmeldungen");
     ASSERT_EQ(openDialogs(harness.window()).size(), 1u);
+    auto& slips = *openDialogs(harness.window()).front();
+    // Its own title and sentence, not the report's.
+    EXPECT_EQ(slips.get_title(), "Rückmeldungen");
+    EXPECT_TRUE(hasLabel(slips, "Für jeden Schüler einen Zettel mit seinem Ergebnis drucken oder "
+                                "als PDF-Datei speichern."));
+    EXPECT_FALSE(hasLabel(slips, "Bericht"));
     auto* box = dynamic_cast<Gtk::CheckButton*>(&get("Abwesende Schüler einbeziehen"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->get_active());
@@ -135,9 +144,7 @@ TEST(ReportActions, ResultSlipsAskWhetherAbsentStudentsGetASlip) {
     const auto text = readPdf(job.pdf).flatText();
     EXPECT_THAT(text, HasSubstr("Anna Zander 7b · Mathe · KA 1 · 01.10.2024 Ergebnis: Note 2"));
     EXPECT_EQ(text.find("Ben Yilmaz") != std::string::npos, include);
-    for (auto* window : openDialogs(harness.window())) {
-      if (auto* dialog = dynamic_cast<Gtk::Dialog*>(window)) dialog->response(GTK_RESPONSE_DELETE_EVENT);
-    }
+    clickWithin(slips, "Abbrechen");
     ASSERT_TRUE(waitUntil([&] { return openDialogs(harness.window()).empty(); }));
   }
 }

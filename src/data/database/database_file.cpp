@@ -97,6 +97,17 @@ void checkDatabaseFileKind(const std::filesystem::path& file) {
     throw UntrustedDatabaseError("The database file is damaged (" + std::to_string(size) +
                                  " bytes)");
   }
+  // An encrypted file of ours is a whole number of pages, so anything else without the plain
+  // header is no database at all: asking for its password would never end. A journal beside
+  // it may still cut a torn last page away, so then the engine has the last word.
+  if (size % kCipherPageSize != 0 && isEncryptedDatabaseFile(file)) {
+    auto journal = file;
+    journal += "-journal";
+    if (!std::filesystem::exists(std::filesystem::symlink_status(journal, error))) {
+      throw UntrustedDatabaseError("The database file is damaged (" + std::to_string(size) +
+                                   " bytes, not a whole number of pages)");
+    }
+  }
 }
 
 void checkBackupDatabase(const std::filesystem::path& file, bool encrypted,

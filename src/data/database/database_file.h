@@ -46,7 +46,9 @@ class NotARegularFileError : public std::runtime_error {
 
 // Before the file is opened: throws NotARegularFileError for a link or anything but a regular
 // file, and UntrustedDatabaseError for a file of 1 to 15 bytes (too short for any database,
-// plain or encrypted: damaged, not locked). A missing or empty file passes.
+// plain or encrypted: damaged, not locked) and for a file without the plain header that is no
+// whole number of cipher pages (while no journal lies beside it). A missing or empty file
+// passes.
 void checkDatabaseFileKind(const std::filesystem::path& file);
 
 // Whether the bytes of a backup's database entry can be used, before anything is moved: a

@@ -105,7 +105,8 @@ Task<void> showResultSlips(Gtk::Widget& view, app::ServiceContainer& services,
   };
   return showReportDialog(view, reportSources(services, classId), std::move(report),
                           fileNameOf({appTexts().resultSlips(), std::move(subjectName), exam.name}),
-                          {.includeAbsent = true});
+                          {.includeAbsent = true},
+                          ReportHeading{appTexts().resultSlips(), appTexts().slipsDialogDescription()});
 }
 
 }  // namespace vidaroradi::features

@@ -69,13 +69,13 @@ Task<void> saveReport(ReportSources sources, ReportFunction report, ReportChoice
 class ReportDialog : public Gtk::Dialog {
  public:
   ReportDialog(Gtk::Widget& view, ReportSources sources, ReportFunction report,
-               std::string fileName, ReportQuestions questions)
+               std::string fileName, ReportQuestions questions, const ReportHeading& heading)
       : origin_(std::make_unique<app::ViewLifetime>(view)),
         sources_(std::move(sources)),
         report_(std::move(report)),
         fileName_(std::move(fileName)) {
     const auto& t = texts();
-    set_title(t.reportDialogTitle());
+    set_title(heading.title);
     set_resizable(false);
     set_default_size(420, -1);
     get_style_context()->add_class("app-dialog");
@@ -84,11 +84,11 @@ class ReportDialog : public Gtk::Dialog {
     auto* body = get_content_area();
     body->set_spacing(8);
     body->set_border_width(20);
-    auto* heading = Gtk::make_managed<Gtk::Label>(t.reportDialogTitle());
-    heading->get_style_context()->add_class("dialog-title");
-    heading->set_xalign(0);
-    body->pack_start(*heading, Gtk::PACK_SHRINK);
-    auto* description = Gtk::make_managed<Gtk::Label>(t.reportDialogDescription());
+    auto* title = Gtk::make_managed<Gtk::Label>(heading.title);
+    title->get_style_context()->add_class("dialog-title");
+    title->set_xalign(0);
+    body->pack_start(*title, Gtk::PACK_SHRINK);
+    auto* description = Gtk::make_managed<Gtk::Label>(heading.description);
     description->get_style_context()->add_class("dialog-message");
     description->set_xalign(0);
     description->set_line_wrap(true);
@@ -114,11 +114,15 @@ class ReportDialog : public Gtk::Dialog {
       body->pack_start(*includeAbsent_, Gtk::PACK_SHRINK);
     }
 
+    cancel_ = app::makeButton(t.cancel(), app::ButtonStyle::outline);
     print_ = app::makeButton(t.print(), app::ButtonStyle::outline);
     save_ = app::makeButton(t.saveAsPdf(), app::ButtonStyle::primary);
-    // Not response buttons: an action runs while the dialog stays open.
+    // Not response buttons: an action runs while the dialog stays open. "Abbrechen" leaves
+    // a running action to finish on its own, as closing the window does.
+    get_action_area()->pack_end(*cancel_, Gtk::PACK_SHRINK);
     get_action_area()->pack_end(*print_, Gtk::PACK_SHRINK);
     get_action_area()->pack_end(*save_, Gtk::PACK_SHRINK);
+    cancel_->signal_clicked().connect([this] { close(); });
     get_action_area()->set_border_width(12);
     print_->signal_clicked().connect([this] { (void)print(); });
     save_->signal_clicked().connect([this] { (void)save(); });
@@ -215,6 +219,7 @@ class ReportDialog : public Gtk::Dialog {
   std::string fileName_;
   Gtk::ComboBoxText* termChoice_ = nullptr;
   Gtk::CheckButton* includeAbsent_ = nullptr;
+  Gtk::Button* cancel_ = nullptr;
   Gtk::Button* print_ = nullptr;
   Gtk::Button* save_ = nullptr;
   TaskSource<void> closed_;
@@ -235,9 +240,11 @@ std::string withPdfExtension(std::string path) {
 }
 
 Task<void> showReportDialog(Gtk::Widget& view, ReportSources sources, ReportFunction report,
-                            std::string fileName, ReportQuestions questions) {
+                            std::string fileName, ReportQuestions questions,
+                            std::optional<ReportHeading> heading) {
+  if (!heading) heading = ReportHeading{texts().reportDialogTitle(), texts().reportDialogDescription()};
   auto dialog = std::make_unique<ReportDialog>(view, std::move(sources), std::move(report),
-                                               std::move(fileName), questions);
+                                               std::move(fileName), questions, *heading);
   dialog->show_all();
   auto closing = dialog->closed();
   co_await closing;

@@ -5,6 +5,7 @@
 #include <gtkmm/widget.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/platform_services.h"
@@ -28,6 +29,12 @@ struct ReportQuestions {
   bool includeAbsent = false;
 };
 
+// The dialog's title and the sentence under it; by default those of a report ("Bericht").
+struct ReportHeading {
+  std::string title;
+  std::string description;
+};
+
 // A report: the PDF of one report of the builder's class for the user's choices.
 using ReportFunction = std::function<Task<PdfBytes>(const ReportBuilder&, const ReportChoices&)>;
 
@@ -47,9 +54,10 @@ struct ReportSources {
 // and keeps the dialog open; "Als PDF speichern" asks for a path (PDF files offered, the
 // file name + ".pdf" suggested), renders, writes the file, shows "PDF gespeichert" and
 // closes the dialog. Both buttons are disabled while either runs; failures become the
-// error toast. `fileName` has no extension.
+// error toast. "Abbrechen" closes it. `fileName` has no extension.
 Task<void> showReportDialog(Gtk::Widget& view, ReportSources sources, ReportFunction report,
-                            std::string fileName, ReportQuestions questions = {});
+                            std::string fileName, ReportQuestions questions = {},
+                            std::optional<ReportHeading> heading = std::nullopt);
 
 // The path to save to: ".pdf" is appended unless the path already ends in it, in any case.
 std::string withPdfExtension(std::string path);

@@ -94,7 +94,7 @@ void AutoBackupPanel::show(const app::AutoBackupStatus& status) {
   const auto& texts = appTexts();
   showing_ = true;
   folder_.set_text(status.folder ? texts.autoBackupFolder(*status.folder)
-                                 : texts.autoBackupTitle() + ": " + texts.autoBackupOff());
+                                 : texts.autoBackupOffStatus());
   keep_.set_active_id(std::to_string(status.keep));
   showing_ = false;
   turnOff_->set_visible(status.folder.has_value());

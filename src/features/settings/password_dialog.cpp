@@ -109,18 +109,19 @@ PasswordDialog::PasswordDialog(Gtk::Widget& view, PasswordAction action)
                  warningFor(action)),
       action_(action) {
   const auto& texts = appTexts();
-  if (hasCurrent()) {
-    app::makePasswordField(current_, texts.currentPassword());
-    submitOnEnter(current_);
-    fields().pack_start(current_, Gtk::PACK_SHRINK);
-  }
+  // Each field under its name: a placeholder would vanish with the first typed character.
+  const auto add = [this](Gtk::Entry& field, const std::string& name) {
+    app::makePasswordField(field, name);
+    field.set_placeholder_text("");
+    submitOnEnter(field);
+    fields().pack_start(*app::labelledField(name, field), Gtk::PACK_SHRINK);
+  };
+  if (hasCurrent()) add(current_, texts.currentPassword());
   if (hasNew()) {
-    app::makePasswordField(new_, texts.newPassword());
-    app::makePasswordField(repeat_, texts.repeatPassword());
-    submitOnEnter(new_);
-    submitOnEnter(repeat_);
-    fields().pack_start(new_, Gtk::PACK_SHRINK);
-    fields().pack_start(repeat_, Gtk::PACK_SHRINK);
+    add(new_, texts.newPassword());
+    add(repeat_, texts.repeatPassword());
+    new_.signal_changed().connect([this] { compareAsTyped(); });
+    repeat_.signal_changed().connect([this] { compareAsTyped(); });
   }
   show_all();
   (hasCurrent() ? current_ : new_).grab_focus();
@@ -133,13 +134,33 @@ std::optional<std::string> PasswordDialog::validate(
   // Compared exactly as typed: blanks are part of a password.
   if (hasCurrent() && !checkPassword(current_.get_text().raw())) {
     problem = texts.wrongPassword();
+    rejectField(current_, *problem);
   } else if (hasNew() && new_.get_text().empty()) {
     problem = texts.passwordRequired();
+    rejectField(new_, *problem);
   } else if (hasNew() && new_.get_text() != repeat_.get_text()) {
     problem = texts.passwordsDiffer();
+    rejectField(repeat_, *problem);
   }
-  if (problem) setError(problem);
   return problem;
+}
+
+void PasswordDialog::compareAsTyped() {
+  const std::string typed = new_.get_text().raw();
+  const std::string repeated = repeat_.get_text().raw();
+  // Differs once the repetition leaves the new password's path or is as long without
+  // matching; while it is still being typed along it, nothing is said yet.
+  const bool differs = !repeated.empty() && (!typed.starts_with(repeated) ||
+                                             (repeated.size() >= typed.size() && repeated != typed));
+  const auto shown = error();
+  const bool showingMismatch = shown && *shown == appTexts().passwordsDiffer();
+  if (differs && !showingMismatch) {
+    setError(appTexts().passwordsDiffer());
+    repeat_.get_style_context()->add_class("error");
+  } else if (!differs && showingMismatch) {
+    setError(std::nullopt);
+    repeat_.get_style_context()->remove_class("error");
+  }
 }
 
 std::optional<std::string> PasswordDialog::newPassword() const {

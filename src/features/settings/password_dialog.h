@@ -30,8 +30,9 @@ class PasswordDialog : public app::FormDialog {
   Gtk::Entry* newField() { return hasNew() ? &new_ : nullptr; }
   Gtk::Entry* repeatField() { return hasNew() ? &repeat_ : nullptr; }
 
-  // The first failed check, in order: wrong current password, empty new password, repeat
-  // differs. Sets the error line for it; none when everything holds (the line stays).
+  // The first failed check, in order: wrong current password, empty
+  // new password, repeat differs. Shows it on the error line and marks and focuses the field
+  // at fault; none when everything holds (the line stays).
   std::optional<std::string> validate(const std::function<bool(const std::string&)>& checkPassword);
 
   // The new password (none for remove), after validate().
@@ -43,6 +44,9 @@ class PasswordDialog : public app::FormDialog {
  private:
   bool hasCurrent() const { return action_ != PasswordAction::set; }
   bool hasNew() const { return action_ != PasswordAction::remove; }
+  // Says at once when the repetition can no longer match the new password, and takes it
+  // back when it does.
+  void compareAsTyped();
 
   PasswordAction action_;
   Gtk::Entry current_;

@@ -6,6 +6,7 @@
 #include "app/data_services.h"
 #include "app/views/accessible.h"
 #include "app/views/view_lifetime.h"
+#include "features/settings/data_ways_forward.h"
 
 namespace vidaroradi::features {
 
@@ -52,6 +53,22 @@ UnlockScreen::UnlockScreen(app::ServiceContainer& services)
   unlock_->signal_clicked().connect([this] { submit(); });
   card_.pack_start(*unlock_, Gtk::PACK_SHRINK);
 
+  forgot_ = app::makeButton(texts.forgotPassword(), app::ButtonStyle::ghost);
+  forgot_->set_halign(Gtk::ALIGN_START);
+  forgot_->set_no_show_all(true);
+  forgot_->signal_clicked().connect([this] {
+    forgot_->hide();
+    waysForward_->show();
+    // The ways forward are where the teacher goes next.
+    static_cast<DataWaysForward*>(waysForward_)->restoreButton().grab_focus();
+  });
+  card_.pack_start(*forgot_, Gtk::PACK_SHRINK);
+  auto* ways = Gtk::make_managed<DataWaysForward>(services_, texts.forgotPasswordWayForward());
+  ways->set_no_show_all(true);
+  ways->hide();
+  waysForward_ = ways;
+  card_.pack_start(*ways, Gtk::PACK_SHRINK);
+
   pack_start(card_, Gtk::PACK_EXPAND_WIDGET);
   show_all();
   signal_map().connect([this] { password_.grab_focus(); });
@@ -88,10 +105,12 @@ Task<void> UnlockScreen::attempt(std::string password) {
     wrong_.hide();
     failure_.set_text(appTexts().errorMessage(failure));
     failure_.show();
+    if (!waysForward_->get_visible()) forgot_->show();
     co_return;
   }
   failure_.hide();
   wrong_.set_visible(!unlocked);
+  if (!unlocked && !waysForward_->get_visible()) forgot_->show();
   if (!unlocked) {
     password_.set_text("");
     password_.grab_focus();
