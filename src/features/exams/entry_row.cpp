@@ -67,8 +67,9 @@ EntryRow::EntryRow(const data::Exam& exam, const data::Student& student,
   cell_.set_placeholder_text(isPoints(exam_) ? appTexts().pointsPlaceholder()
                                              : appTexts().gradePlaceholder());
   app::setAccessibleName(cell_, nameOf(student_));
+  // Enter moves on once its write is back, unless the teacher has gone on with Tab meanwhile.
   cell_.onAccepted([this] {
-    if (move_) move_(1);
+    if (move_ && cell_.is_focus()) move_(1);
   });
   cell_.signal_key_press_event().connect([this](GdkEventKey* event) { return onKey(event, false); },
                                          false);

@@ -95,6 +95,7 @@ TEST_F(ExamKeyboard, TabAndShiftTabGoFromCellToCellAndEveryTypedGradeIsStored) {
   press(GDK_KEY_Return);
   ASSERT_TRUE(focused(row(1).cell())) << "Enter went to " << focusName();
   press(GDK_KEY_Return);
+  ASSERT_TRUE(focused(row(2).cell())) << "Enter went to " << focusName();
   press(GDK_KEY_Tab);
   ASSERT_TRUE(focused(row(3).cell())) << "Tab went to " << focusName();
   type("1");
